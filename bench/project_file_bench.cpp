@@ -32,7 +32,7 @@
 #include "platform/host.h"
 #include "text/gbk.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ struct Project {
   takeoff::engine::Evaluator ev;
   QuietApp app;
   TDataMd md;
-  takeoff::workspace::ProjectState state;
+  takeoff::data::ProjectState state;
   std::string path;
 };
 
@@ -281,7 +281,7 @@ void BM_OpenProject(benchmark::State& state) {
     takeoff::engine::Evaluator ev(&host);
     QuietApp app;
     TDataMd md(host, ev, app, folder);
-    takeoff::workspace::ProjectState ps;
+    takeoff::data::ProjectState ps;
     for (auto _ : state) {
       takeoff::workspace::ReadProjectFile(md, ps, p.path);
       md.CDataSet1.LoadFromFile();

@@ -62,15 +62,15 @@
 #include "text/gbk.h"
 #include "tree/project_tree.h"
 #include "ui/main_controller.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/project_tree_model.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/record_grid_model.h"
-#include "ui/qt/record_grid_view.h"
-#include "ui/qt/splash.h"
+#include "qt/fonts.h"
+#include "qt/main_window.h"
+#include "qt/project_tree_model.h"
+#include "qt/qt_host.h"
+#include "qt/record_grid_model.h"
+#include "qt/record_grid_view.h"
+#include "qt/splash.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ std::string WriteProject(const std::filesystem::path& folder) {
                                {"Val", std::int64_t{29000}}}));
   md.DataSetVal.Load(varDefs, std::move(vars), 0);
 
-  workspace::ProjectState ps;
+  data::ProjectState ps;
   ps.Properties = {Gbk("一号楼"), Gbk("北京"), "", "", "", ""};
   ps.KeyCounter = 3;
   const std::string path = (folder / "project.mfz").string();

@@ -18,7 +18,7 @@
 #include "support/data_fixture.h"
 #include "support/run_cli.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::testing {
 namespace {
@@ -129,7 +129,7 @@ class CliProjectFromProgramTest : public DataFixture {};
 TEST_F(CliProjectFromProgramTest, ExportImportExportIsStable) {
   AddVariable(G("墙厚"), "0.24");
   Place(G("M1"), 2, 1);
-  workspace::ProjectState state;
+  data::ProjectState state;
   state.Properties = {G("二号楼"), "", "", "", "", ""};
   state.KeyCounter = 1;
   const std::filesystem::path first = folder.Path / "first.mfz", second = folder.Path / "second.mfz";

@@ -23,7 +23,7 @@
 #include "support/scripted_host.h"
 #include "text/gbk.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::testing {
 namespace {
@@ -64,7 +64,7 @@ struct SavedProject {
   engine::Evaluator ev;
   RecordingApp app;
   data::TDataMd md;
-  workspace::ProjectState state;
+  data::ProjectState state;
 };
 
 TEST(ProjectFileCrashTest, KilledSaveLeavesAFileThatOpens) {

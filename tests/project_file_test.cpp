@@ -28,7 +28,7 @@ using platform::MsgButtons;
 using platform::MsgCaption;
 using platform::MsgIcon;
 using workspace::ProjectFile;
-using workspace::ProjectState;
+using data::ProjectState;
 
 std::int32_t Int32At(const std::string& s, std::size_t at) {
   std::uint32_t u = 0;

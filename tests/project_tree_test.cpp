@@ -86,7 +86,7 @@ protected:
     return out;
   }
 
-  workspace::ProjectState state;
+  data::ProjectState state;
   tree::ProjectTree tree{md, state};
 };
 

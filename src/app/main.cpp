@@ -10,12 +10,12 @@
 
 #include "engine/evaluator.h"
 #include "text/gbk.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/single_instance.h"
-#include "ui/qt/splash.h"
+#include "qt/fonts.h"
+#include "qt/main_window.h"
+#include "qt/qt_host.h"
+#include "qt/qt_text.h"
+#include "qt/single_instance.h"
+#include "qt/splash.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -27,7 +27,7 @@
 #include "engine/evaluator.h"
 #include "text/gbk.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::cli {
 namespace {
@@ -63,7 +63,7 @@ struct Session {
   engine::Evaluator Ev{&Host};
   HeadlessApp App;
   data::TDataMd Md{Host, Ev, App, Folder.Path};
-  workspace::ProjectState State;
+  data::ProjectState State;
 };
 
 // ---------------------------------------------------------------------------

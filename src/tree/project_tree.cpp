@@ -187,7 +187,7 @@ std::vector<std::string> ReadHistory(const std::filesystem::path& file) {
 // ---------------------------------------------------------------------------
 // The tree
 
-ProjectTree::ProjectTree(data::TDataMd& md, workspace::ProjectState& state) : md_(md), state_(state) {
+ProjectTree::ProjectTree(data::TDataMd& md, data::ProjectState& state) : md_(md), state_(state) {
   root_ = std::make_unique<TreeItem>();
   root_->Text = state_.Properties[0];
 }

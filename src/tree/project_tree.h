@@ -16,7 +16,7 @@
 
 #include "data/data_module.h"
 #include "platform/host.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::tree {
 
@@ -109,7 +109,7 @@ AddDialogTexts AddDialogTextsFor(int kind);
 
 class ProjectTree {
 public:
-  ProjectTree(data::TDataMd& md, workspace::ProjectState& state);
+  ProjectTree(data::TDataMd& md, data::ProjectState& state);
   ~ProjectTree();
   ProjectTree(const ProjectTree&) = delete;
   ProjectTree& operator=(const ProjectTree&) = delete;
@@ -197,7 +197,7 @@ private:
   void Touch() { ++revision_; }
 
   data::TDataMd& md_;
-  workspace::ProjectState& state_;
+  data::ProjectState& state_;
   std::unique_ptr<TreeItem> root_;
   TreeItem* selected_ = nullptr;
   std::uint64_t revision_ = 0;

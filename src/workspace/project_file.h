@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::data {
 class Table;
@@ -27,6 +27,9 @@ class TDataMd;
 }  // namespace takeoff::data
 
 namespace takeoff::workspace {
+
+// What the open project keeps besides its tables.
+using ProjectState = data::ProjectState;
 
 inline constexpr std::int32_t kRecordSizeOffset = 7570385;  // added to the second size field
 inline constexpr std::uint8_t kProjectFileVersion = 5;

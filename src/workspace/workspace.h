@@ -17,7 +17,7 @@
 #include "data/data_module.h"
 #include "tree/project_tree.h"
 #include "workspace/project_file.h"
-#include "workspace/project_state.h"
+#include "data/project_state.h"
 
 namespace takeoff::platform { class Host; }
 namespace takeoff::engine { class Evaluator; }

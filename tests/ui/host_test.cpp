@@ -15,10 +15,10 @@
 
 #include "engine/edit_control.h"
 #include "text/gbk.h"
-#include "ui/qt/add_node_dialog.h"
-#include "ui/qt/progress_window.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/qt_text.h"
+#include "qt/add_node_dialog.h"
+#include "qt/progress_window.h"
+#include "qt/qt_host.h"
+#include "qt/qt_text.h"
 #include "ui_test.h"
 
 using namespace takeoff;

@@ -16,11 +16,11 @@
 #include "engine/evaluator.h"
 #include "text/gbk.h"
 #include "text/line_file.h"
-#include "ui/qt/add_node_dialog.h"
-#include "ui/qt/main_window.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/record_grid_view.h"
+#include "qt/add_node_dialog.h"
+#include "qt/main_window.h"
+#include "qt/qt_host.h"
+#include "qt/qt_text.h"
+#include "qt/record_grid_view.h"
 #include "ui_test.h"
 
 using namespace takeoff;

@@ -16,9 +16,9 @@
 #include "shapes/draw_shape.h"
 #include "shapes/shape_blob.h"
 #include "text/gbk.h"
-#include "ui/qt/db_image.h"
-#include "ui/qt/painter_canvas.h"
-#include "ui/qt/pic_draw_grid.h"
+#include "qt/db_image.h"
+#include "qt/painter_canvas.h"
+#include "qt/pic_draw_grid.h"
 #include "ui_test.h"
 
 using namespace takeoff;

@@ -11,7 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
-#include "ui/qt/single_instance.h"
+#include "qt/single_instance.h"
 #include "ui_test.h"
 
 using namespace takeoff::qtui;

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "text/gbk.h"
-#include "ui/qt/qt_edit_control.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/qt_text.h"
+#include "qt/qt_edit_control.h"
+#include "qt/qt_host.h"
+#include "qt/qt_text.h"
 #include "ui_test.h"
 
 using namespace takeoff;

@@ -22,10 +22,10 @@
 #include "engine/evaluator.h"
 #include "text/gbk.h"
 #include "ui/main_controller.h"
-#include "ui/qt/qt_host.h"
-#include "ui/qt/symbol_palette.h"
-#include "ui/qt/tool_windows.h"
-#include "ui/qt/variables_window_widget.h"
+#include "qt/qt_host.h"
+#include "qt/symbol_palette.h"
+#include "qt/tool_windows.h"
+#include "qt/variables_window_widget.h"
 #include "ui_test.h"
 
 using namespace takeoff;

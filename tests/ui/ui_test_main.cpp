@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/qt/fonts.h"
+#include "qt/fonts.h"
 #include "ui_test.h"
 
 namespace takeoff::qtui::testing {

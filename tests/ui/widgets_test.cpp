@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/qt/about_dialog.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/icons.h"
-#include "ui/qt/product_text.h"
-#include "ui/qt/splash.h"
+#include "qt/about_dialog.h"
+#include "qt/fonts.h"
+#include "qt/icons.h"
+#include "qt/product_text.h"
+#include "qt/splash.h"
 #include "ui_test.h"
 
 using namespace takeoff::qtui;

@@ -1,4 +1,4 @@
-#include "ui/qt/add_node_dialog.h"
+#include "qt/add_node_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "ui/qt/icons.h"
-#include "ui/qt/qt_text.h"
+#include "qt/icons.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <QPen>
 #include <QRectF>
 
-#include "ui/qt/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

@@ -1,11 +1,11 @@
-#include "ui/qt/qt_edit_control.h"
+#include "qt/qt_edit_control.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "ui/qt/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

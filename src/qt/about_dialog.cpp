@@ -1,4 +1,4 @@
-#include "ui/qt/about_dialog.h"
+#include "qt/about_dialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/qt/product_text.h"
+#include "qt/product_text.h"
 
 namespace takeoff::qtui {
 

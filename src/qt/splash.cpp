@@ -1,4 +1,4 @@
-#include "ui/qt/splash.h"
+#include "qt/splash.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "ui/qt/product_text.h"
+#include "qt/product_text.h"
 
 namespace takeoff::qtui {
 

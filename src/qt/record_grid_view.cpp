@@ -1,4 +1,4 @@
-#include "ui/qt/record_grid_view.h"
+#include "qt/record_grid_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,9 +8,9 @@
 #include <QPainter>
 
 #include "ui/main_controller.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/record_grid_model.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
+#include "qt/record_grid_model.h"
 
 namespace takeoff::qtui {
 

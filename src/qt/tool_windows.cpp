@@ -1,10 +1,10 @@
 // The tool windows' factories for the main window.
-#include "ui/qt/tool_windows.h"
+#include "qt/tool_windows.h"
 
 #include "data/data_module.h"
 #include "ui/main_controller.h"
-#include "ui/qt/symbol_palette.h"
-#include "ui/qt/variables_window_widget.h"
+#include "qt/symbol_palette.h"
+#include "qt/variables_window_widget.h"
 
 namespace takeoff::qtui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/variables_window_widget.h"
+#include "qt/variables_window_widget.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -20,7 +20,7 @@
 #include "data/data_module.h"
 #include "data/table.h"
 #include "ui/main_controller.h"
-#include "ui/qt/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/qt/annotation_fields.h"
+#include "qt/annotation_fields.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -10,8 +10,8 @@
 #include <QSpinBox>
 
 #include "ui/main_controller.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/qt_text.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/qt/qt_host.h"
+#include "qt/qt_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,10 +13,10 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "ui/qt/add_node_dialog.h"
-#include "ui/qt/progress_window.h"
-#include "ui/qt/qt_edit_control.h"
-#include "ui/qt/qt_text.h"
+#include "qt/add_node_dialog.h"
+#include "qt/progress_window.h"
+#include "qt/qt_edit_control.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

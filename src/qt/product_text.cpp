@@ -1,7 +1,7 @@
-#include "ui/qt/product_text.h"
+#include "qt/product_text.h"
 
 #include "platform/host.h"
-#include "ui/qt/qt_text.h"
+#include "qt/qt_text.h"
 #include "workspace/workspace.h"
 
 namespace takeoff::qtui {

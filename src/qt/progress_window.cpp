@@ -1,4 +1,4 @@
-#include "ui/qt/progress_window.h"
+#include "qt/progress_window.h"
 
 #include <algorithm>
 

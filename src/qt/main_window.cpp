@@ -1,4 +1,4 @@
-#include "ui/qt/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,16 +32,16 @@
 #include <vector>
 
 #include "text/gbk.h"
-#include "ui/qt/about_dialog.h"
-#include "ui/qt/annotation_fields.h"
-#include "ui/qt/db_image.h"
-#include "ui/qt/icons.h"
-#include "ui/qt/pic_draw_grid.h"
-#include "ui/qt/project_tree_model.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/record_grid_model.h"
-#include "ui/qt/record_grid_view.h"
-#include "ui/qt/tool_windows.h"
+#include "qt/about_dialog.h"
+#include "qt/annotation_fields.h"
+#include "qt/db_image.h"
+#include "qt/icons.h"
+#include "qt/pic_draw_grid.h"
+#include "qt/project_tree_model.h"
+#include "qt/qt_text.h"
+#include "qt/record_grid_model.h"
+#include "qt/record_grid_view.h"
+#include "qt/tool_windows.h"
 
 namespace takeoff::qtui {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ui/main_controller.h"
-#include "ui/qt/qt_host.h"
+#include "qt/qt_host.h"
 
 class QAction;
 class QComboBox;

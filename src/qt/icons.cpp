@@ -1,4 +1,4 @@
-#include "ui/qt/icons.h"
+#include "qt/icons.h"
 
 #include <QFile>
 

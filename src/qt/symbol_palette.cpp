@@ -1,4 +1,4 @@
-#include "ui/qt/symbol_palette.h"
+#include "qt/symbol_palette.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/main_controller.h"
-#include "ui/qt/qt_text.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

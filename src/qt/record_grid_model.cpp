@@ -1,12 +1,12 @@
-#include "ui/qt/record_grid_model.h"
+#include "qt/record_grid_model.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 
 #include "ui/main_controller.h"
-#include "ui/qt/fonts.h"
-#include "ui/qt/qt_text.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/qt/pic_draw_grid.h"
+#include "qt/pic_draw_grid.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,7 +11,7 @@
 #include <QScrollBar>
 
 #include "data/table.h"
-#include "ui/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 
 namespace takeoff::qtui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt/single_instance.h"
+#include "qt/single_instance.h"
 
 #include <unistd.h>
 

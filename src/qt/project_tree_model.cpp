@@ -1,8 +1,8 @@
-#include "ui/qt/project_tree_model.h"
+#include "qt/project_tree_model.h"
 
 #include "tree/project_tree.h"
-#include "ui/qt/icons.h"
-#include "ui/qt/qt_text.h"
+#include "qt/icons.h"
+#include "qt/qt_text.h"
 
 namespace takeoff::qtui {
 

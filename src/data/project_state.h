@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-namespace takeoff::workspace {
+namespace takeoff::data {
 
 struct ProjectState {
   // 0 name, 1 location, 2 client, 3 preparing organisation, 4 preparer, 5 reviewer (code page 936).
@@ -19,4 +19,4 @@ struct ProjectState {
   std::time_t LastModified = 0;
 };
 
-}  // namespace takeoff::workspace
+}  // namespace takeoff::data

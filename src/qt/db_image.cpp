@@ -1,4 +1,4 @@
-#include "ui/qt/db_image.h"
+#include "qt/db_image.h"
 
 #include <exception>
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "shapes/draw_shape.h"
-#include "ui/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 
 namespace takeoff::qtui {
 
