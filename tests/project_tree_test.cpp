@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "data/project_tables.h"
 #include "support/data_fixture.h"
@@ -606,6 +607,51 @@ TEST_F(ProjectTreeTest, CopyRefusesTheRootAndPasteRefusesSpentKeys) {
   EXPECT_EQ(md.CDataSet1.StoredRowCount(), rows);
   EXPECT_EQ(state.KeyCounter, 65534);
 }
+
+// Every field a record copy carries, each with a value it does not have by default.
+// Type comes after the formula: typing a formula marks the type anew.
+const std::pair<const char*, const char*> kCarriedValues[] = {
+    {"DM", "Q-7"}, {"Name", "copied"}, {"DW", "m2"}, {"BDS", "2*3"}, {"Grp", "G1"}, {"Gid", "gid-2"},
+    {"BDSdt", "sketch"}, {"BDSNum", "3"}, {"BDSZS", "note"}, {"AX1", "A"}, {"AX2", "B"}, {"AX3", "1"},
+    {"AX4", "2"}, {"fjBDS", "7"}, {"AddVal", "+0.5"}, {"XSVal", "1.2"}, {"Type", "4"},
+};
+
+enum class CopyPath { RecordBuffer, Subtree };
+
+class CarriedFieldsTest : public ProjectTreeTest, public ::testing::WithParamInterface<CopyPath> {};
+
+TEST_P(CarriedFieldsTest, EveryCarriedFieldArrivesAndTheDrawingReferencesStayBehind) {
+  TreeItem* floor = Add(Root(), AddMode::LastChild, 1, G("一层"));
+  ASSERT_TRUE(floor && Add(*floor, AddMode::LastChild, 2, G("部位一")));
+  AddRecord("A1", "1");
+  Table& t = Records();
+  t.Edit();
+  for (const auto& [field, text] : kCarriedValues) t.SetAsString(R(field), text);
+  t.SetAsString(R("TU"), "T1");
+  t.SetAsString(R("TH"), "H1");
+  t.Post();
+
+  if (GetParam() == CopyPath::RecordBuffer) {
+    data::CopyRecords(md, {});
+    data::PasteRecords(md);  // the pasted record becomes the current one
+    ASSERT_EQ(t.RecordCount(), 2);
+  } else {
+    tree.Select(floor);
+    ASSERT_TRUE(tree.CopyNode());
+    ASSERT_TRUE(tree.PasteSubtree(Root()));
+    tree.Select(Root().Child(Root().Count() - 1)->Child(0));
+    ASSERT_EQ(t.RecordCount(), 1);
+  }
+  for (const auto& [field, text] : kCarriedValues) EXPECT_EQ(t.AsString(R(field)), text) << field;
+  EXPECT_EQ(t.AsString(R("TU")), "");
+  EXPECT_EQ(t.AsString(R("TH")), "");
+  EXPECT_EQ(t.ExactText(R("Val")), "6.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectTree, CarriedFieldsTest, ::testing::Values(CopyPath::RecordBuffer, CopyPath::Subtree),
+                         [](const ::testing::TestParamInfo<CopyPath>& param) {
+                           return param.param == CopyPath::RecordBuffer ? "RecordBuffer" : "Subtree";
+                         });
 
 }  // namespace
 }  // namespace takeoff::testing

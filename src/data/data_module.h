@@ -19,7 +19,8 @@ namespace takeoff::engine { class Evaluator; }
 
 namespace takeoff::data {
 
-// A copied calculation record (TU and TH are not carried).
+// A copied calculation record: the fields of data/record_fields.h and the quantity
+// (TU and TH are not carried).
 struct DataRd {
   std::string DM, Name, DW;
   double Val = 0;

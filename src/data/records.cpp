@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/decimal.h"
+#include "data/record_fields.h"
 #include "engine/annotation.h"
 #include "engine/evaluator.h"
 #include "engine/number_text.h"
@@ -194,24 +195,10 @@ void SnapshotPlacements(TDataMd& md, std::vector<setWindRecord>& out, int record
 // The copy-buffer entry of the current record.
 DataRd TakeRecord(TDataMd& md, const Table& t, const RecordFieldNos& f) {
   DataRd d;
-  d.DM = std::string(Text(t, f.DM));
-  d.Name = std::string(Text(t, f.Name));
-  d.DW = std::string(Text(t, f.DW));
-  d.BDS = std::string(Text(t, f.BDS));
+  TakeCarriedFields(
+      d, [&](const CarriedField& c) { return std::string(Text(t, f.*c.No)); },
+      [&](const CarriedField& c) { return static_cast<std::int32_t>(t.AsInteger(f.*c.No)); });
   d.Val = QuietValue(md, d.BDS);
-  d.Type = static_cast<std::int32_t>(t.AsInteger(f.Type));
-  d.Grp = std::string(Text(t, f.Grp));
-  d.Gid = std::string(Text(t, f.Gid));
-  d.BDSdt = std::string(Text(t, f.BDSdt));
-  d.BDSNum = static_cast<std::int32_t>(t.AsInteger(f.BDSNum));
-  d.BDSZS = std::string(Text(t, f.BDSZS));
-  d.AX1 = std::string(Text(t, f.AX1));
-  d.AX2 = std::string(Text(t, f.AX2));
-  d.AX3 = std::string(Text(t, f.AX3));
-  d.AX4 = std::string(Text(t, f.AX4));
-  d.fjBDS = static_cast<std::int32_t>(t.AsInteger(f.fjBDS));
-  d.AddVal = std::string(Text(t, f.AddVal));
-  d.XSVal = std::string(Text(t, f.XSVal));
   return d;
 }
 
@@ -219,23 +206,7 @@ DataRd TakeRecord(TDataMd& md, const Table& t, const RecordFieldNos& f) {
 // computed from the formula.
 void PutRecord(TDataMd& md, Table& t, const RecordFieldNos& f, const DataRd& d) {
   SwitchGuard quiet(md.QuietFieldHooks, true);
-  t.SetAsString(f.DM, d.DM);
-  t.SetAsString(f.Name, d.Name);
-  t.SetAsString(f.DW, d.DW);
-  t.SetAsString(f.BDS, d.BDS);
-  t.SetAsString(f.Grp, d.Grp);
-  t.SetAsString(f.Gid, d.Gid);
-  t.SetAsString(f.BDSdt, d.BDSdt);
-  t.SetAsInteger(f.BDSNum, d.BDSNum);
-  t.SetAsString(f.BDSZS, d.BDSZS);
-  t.SetAsString(f.AX1, d.AX1);
-  t.SetAsString(f.AX2, d.AX2);
-  t.SetAsString(f.AX3, d.AX3);
-  t.SetAsString(f.AX4, d.AX4);
-  t.SetAsInteger(f.fjBDS, d.fjBDS);
-  t.SetAsString(f.AddVal, d.AddVal);
-  t.SetAsString(f.XSVal, d.XSVal);
-  t.SetAsInteger(f.Type, d.Type);
+  PutCarriedFields(t, f, d);
 }
 
 // Gives the current record a quota item (code, name, unit, rescaled formula) and posts.

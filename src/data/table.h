@@ -179,39 +179,46 @@ public:
   void Refresh();
 
 private:
-  struct Row;
+  struct Row;         // data/table_private.h
   class ActiveScope;
 
-  void RequireActive() const;
-  void BeginInsert(bool append);
-  void RequireEditing() const;
+  // Structure, opening, ordering and views (table.cpp).
   void ResolveFields();
   void ClearRows();
-  Row* CurrentRow() const;
-  Row* ActiveRow() const;
-  void RebuildView();
-  void MoveTo(int index);
-  void CalcCurrent();
-  void RunCalc(CalcReason why, std::vector<Value>& cells);
-  void CheckBrowseMode();
   void Opened();
   void ShowFromFirst();
+  int Compare(const Row* a, const Row* b) const;
+  bool InOrder(std::size_t i) const;
+  std::size_t FindStored(const Row* r) const;
+  void PlaceNew(std::unique_ptr<Row> r);
   void NotifyReset();
   void NotifyRow(int recNo);
   void NotifyCursor();
   void NotifyState();
+
+  // Cursor, editing and calculated fields (table_cursor.cpp).
+  void RequireActive() const;
+  void RequireEditing() const;
+  void CheckBrowseMode();
+  Row* CurrentRow() const;
+  Row* ActiveRow() const;
+  void MoveTo(int index);
+  void BeginInsert(bool append);
+  void CalcCurrent();
+  void RunCalc(CalcReason why, std::vector<Value>& cells);
+
+  // Master and detail, filter (table_links.cpp).
+  void RebuildView();
   void NotifyDetails();
   void MasterMoved();
   bool MasterHasRow() const;
   bool Passes(Row* r);
   bool InRange(const Row* r) const;
-  int Compare(const Row* a, const Row* b) const;
   int CompareLink(const Row* r) const;
-  bool InOrder(std::size_t i) const;
-  std::size_t FindStored(const Row* r) const;
+
+  // Values of the fields (table_values.cpp).
   Value Coerce(int field, const Value& v) const;
   void FillDefaults(Row& r) const;
-  void PlaceNew(std::unique_ptr<Row> r);
 
   std::string name_;
   std::vector<FieldDef> defs_;

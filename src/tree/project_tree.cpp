@@ -1,24 +1,29 @@
+// The tree's items, building, keys, adding, naming, order and deleting of nodes, and
+// the node commands.
 #include "tree/project_tree.h"
 
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <limits>
 #include <set>
 
 #include "data/project_tables.h"
 #include "data/records.h"
-#include "engine/edit_commands.h"
-#include "engine/edit_control.h"
 #include "engine/naming.h"
 #include "platform/host.h"
 #include "text/gbk.h"
 #include "text/line_file.h"
+#include "tree/project_tree_private.h"
 
 namespace takeoff::tree {
 
 using data::Table;
 using data::TableState;
+using detail::CancelPending;
+using detail::IntOf;
+using detail::Narrow;
+using detail::PostPending;
+using detail::PreOrder;
+using detail::StoredFields;
 using platform::MsgButtons;
 using platform::MsgCaption;
 using platform::MsgIcon;
@@ -33,70 +38,6 @@ const std::string& ShortNameMessage() {
   static const std::string m = Gbk("请输入结点名称(至少4个字母或2个汉字)！");
   return m;
 }
-
-// Cancels a pending row of the table.
-void CancelPending(Table& t) noexcept {
-  try {
-    if (t.State() == TableState::Edit || t.State() == TableState::Insert) t.Cancel();
-  } catch (...) {
-  }
-}
-
-// Posts a pending row of the table.
-void PostPending(Table& t) {
-  if (t.State() == TableState::Edit || t.State() == TableState::Insert) t.Post();
-}
-
-// The stored cells of a table by field name.
-class StoredFields {
-public:
-  explicit StoredFields(const Table& t) : defs_(t.StoredFieldDefs()) {}
-  int operator[](std::string_view name) const {
-    for (std::size_t i = 0; i < defs_.size(); ++i)
-      if (defs_[i].Name == name) return static_cast<int>(i);
-    return -1;
-  }
-
-private:
-  std::vector<data::FieldDef> defs_;
-};
-
-const data::Value& Cell(const std::vector<data::Value>& row, int pos) {
-  static const data::Value kNull;
-  return pos < 0 || static_cast<std::size_t>(pos) >= row.size() ? kNull : row[static_cast<std::size_t>(pos)];
-}
-std::string TextOf(const std::vector<data::Value>& row, int pos) { return std::string(data::CellText(Cell(row, pos))); }
-std::int64_t IntOf(const std::vector<data::Value>& row, int pos) { return data::CellInteger(Cell(row, pos)).value_or(0); }
-template <class T>
-T Narrow(std::int64_t v) {
-  return static_cast<T>(v);
-}
-
-// Pre-order walk of a subtree.
-template <class F>
-void PreOrder(TreeItem& item, F&& f) {
-  f(item);
-  for (int i = 0; i < item.Count(); ++i) PreOrder(*item.Child(i), f);
-}
-
-// The count box as an edit control bound to the node table's Num.
-class CountControl : public engine::EditControl {
-public:
-  explicit CountControl(Table& t) : t_(t), num_(t.FieldNo("Num")) {}
-  std::string Text() const override { return t_.AsString(num_); }
-  void SetText(std::string_view text) override { t_.SetAsString(num_, text); }
-  std::size_t SelStart() const override { return 0; }
-  std::size_t SelLength() const override { return 0; }
-  void SetSelection(std::size_t, std::size_t) override {}
-  bool ReadOnly() const override { return false; }
-  void BeginEdit() override {
-    if (t_.State() == TableState::Browse) t_.Edit();
-  }
-
-private:
-  Table& t_;
-  int num_;
-};
 
 }  // namespace
 
@@ -542,227 +483,6 @@ bool ProjectTree::DeleteSubtree(TreeItem& item) {
 }
 
 // ---------------------------------------------------------------------------
-// Copying and pasting
-
-void ProjectTree::ClearNodeClipboard() { clip_ = NodeClipboard{}; }
-
-bool ProjectTree::CopySubtree(TreeItem& item) {
-  if (!item.Parent()) {
-    clip_.Valid = false;
-    md_.GetHost().MessageBox(Gbk("不能复制整个工程！"), MsgCaption::TipInfo, MsgIcon::Warning, MsgButtons::Ok);
-    return false;
-  }
-  ClearNodeClipboard();
-  data::PostPendingRecord(md_);
-  PostPending(md_.CDataSet1);
-
-  // The stored rows are read in place: no cursor moves and no record is computed.
-  const Table& n = md_.CDataSet1;
-  const Table& r = md_.dataCDataset;
-  const Table& p = md_.DataSetWin;
-  if (!n.Active()) return false;
-
-  const StoredFields nf(n);
-  const int nKey = nf["Key"], nType = nf["NodeType"], nNum = nf["Num"], nId = nf["Id"];
-  std::map<std::int64_t, std::size_t> nodeRow;
-  for (std::size_t i = 0; i < n.StoredRowCount(); ++i) nodeRow.emplace(IntOf(n.StoredRow(i), nKey), i);
-
-  // Records by node in record order (the table is ordered by Parent, Id).
-  const StoredFields rf(r);
-  std::map<std::int64_t, std::vector<std::size_t>> recordsOf;
-  if (r.Active())
-    for (std::size_t i = 0; i < r.StoredRowCount(); ++i) recordsOf[IntOf(r.StoredRow(i), rf["Parent"])].push_back(i);
-  const StoredFields pf(p);
-  std::map<std::int64_t, std::vector<std::size_t>> placementsOf;
-  if (p.Active())
-    for (std::size_t i = 0; i < p.StoredRowCount(); ++i) placementsOf[IntOf(p.StoredRow(i), pf["AbsId"])].push_back(i);
-
-  std::map<std::int32_t, int> seqOfKey;
-  PreOrder(item, [&](TreeItem& i) {
-    auto found = nodeRow.find(i.Key);
-    if (found == nodeRow.end()) return;
-    const auto& row = n.StoredRow(found->second);
-    NodeEntry e;
-    e.Seq = ++clip_.Sequence;
-    if (&i != &item)
-      for (const TreeItem* a = i.Parent(); a; a = a->Parent())
-        if (auto s = seqOfKey.find(a->Key); s != seqOfKey.end()) {
-          e.ParentSeq = s->second;
-          break;
-        }
-    seqOfKey[i.Key] = e.Seq;
-    e.NodeType = Narrow<std::int16_t>(IntOf(row, nType));
-    e.Name = i.Text;
-    if (!data::IsNull(Cell(row, nNum))) e.Num = Narrow<std::int32_t>(IntOf(row, nNum));
-    if (!data::IsNull(Cell(row, nId))) e.Id = Narrow<std::int32_t>(IntOf(row, nId));
-    clip_.Records.push_back(std::move(e));
-
-    std::int32_t id = 0;
-    for (std::size_t ri : recordsOf[i.Key]) {
-      const auto& rec = r.StoredRow(ri);
-      NodeRecordEntry d;
-      d.NodeSeq = clip_.Sequence;
-      d.Id = ++id;
-      data::DataRd& x = d.Record;
-      x.DM = TextOf(rec, rf["DM"]);
-      x.Name = TextOf(rec, rf["Name"]);
-      x.DW = TextOf(rec, rf["DW"]);
-      x.Type = Narrow<std::int32_t>(IntOf(rec, rf["Type"]));
-      x.BDS = TextOf(rec, rf["BDS"]);
-      x.Grp = TextOf(rec, rf["Grp"]);
-      x.Gid = TextOf(rec, rf["Gid"]);
-      x.BDSdt = TextOf(rec, rf["BDSdt"]);
-      x.BDSNum = Narrow<std::int32_t>(IntOf(rec, rf["BDSNum"]));
-      x.BDSZS = TextOf(rec, rf["BDSZS"]);
-      x.AX1 = TextOf(rec, rf["AX1"]);
-      x.AX2 = TextOf(rec, rf["AX2"]);
-      x.AX3 = TextOf(rec, rf["AX3"]);
-      x.AX4 = TextOf(rec, rf["AX4"]);
-      x.fjBDS = Narrow<std::int32_t>(IntOf(rec, rf["fjBDS"]));
-      x.AddVal = TextOf(rec, rf["AddVal"]);
-      x.XSVal = TextOf(rec, rf["XSVal"]);
-      const int recordIndex = static_cast<int>(clip_.Data.size());
-      for (std::size_t pi : placementsOf[IntOf(rec, rf["AbsId"])]) {
-        const auto& pl = p.StoredRow(pi);
-        data::setWindRecord w;
-        w.RecordIndex = recordIndex;
-        w.Name = TextOf(pl, pf["Name"]);
-        w.Num = Narrow<std::int32_t>(IntOf(pl, pf["Num"]));
-        w.G = Narrow<std::int16_t>(IntOf(pl, pf["G"]));
-        w.Side = Narrow<std::int16_t>(IntOf(pl, pf["Side"]));
-        w.SideWidth = Narrow<std::int16_t>(IntOf(pl, pf["SideWidth"]));
-        w.ifTop = IntOf(pl, pf["ifTop"]) != 0;
-        w.ifgetS = IntOf(pl, pf["ifgetS"]) != 0;
-        w.ifgetGl = IntOf(pl, pf["ifgetGL"]) != 0;
-        w.ifgetL = IntOf(pl, pf["ifgetL"]) != 0;
-        w.ifgetSideS = IntOf(pl, pf["ifgetSideS"]) != 0;
-        w.ifDoor = IntOf(pl, pf["ifDoor"]) != 0;
-        clip_.Placements.push_back(std::move(w));
-      }
-      clip_.Data.push_back(std::move(d));
-    }
-  });
-  clip_.Valid = !clip_.Records.empty();
-  return clip_.Valid;
-}
-
-bool ProjectTree::PasteSubtree(TreeItem& at) {
-  if (!clip_.Valid || clip_.Records.empty()) return false;
-  TreeItem* target = &at;
-  while (target->Parent() && ItemKind(*target) > kKindCategory) target = target->Parent();
-  const auto count = static_cast<std::int64_t>(clip_.Records.size());
-  if (RefuseKeys(count)) return false;  // the buffer stays: nothing was pasted
-  const std::int32_t base = state_.KeyCounter;
-
-  Table& n = md_.CDataSet1;
-  Table& r = md_.dataCDataset;
-  Table& p = md_.DataSetWin;
-  struct Finish {
-    ProjectTree& tree;
-    std::int32_t counter;
-    ~Finish() {
-      // Whatever happened: a copy is pasted once and its keys are spent.
-      tree.state_.KeyCounter = counter;
-      tree.ClearNodeClipboard();
-    }
-  } finish{*this, Narrow<std::int32_t>(base + count)};
-  data::SwitchGuard bulk(md_.BulkOpInProgress, true);
-
-  const NodeClipboard clip = clip_;
-  data::PostPendingRecord(md_);
-  if (!n.Active()) n.CreateDataSet();
-  PostPending(n);
-  const int kKey = n.FieldNo("Key"), kParent = n.FieldNo("Parent"), kName = n.FieldNo("Name"), kNum = n.FieldNo("Num"),
-            kId = n.FieldNo("Id"), kType = n.FieldNo("NodeType");
-  try {
-    data::ViewsOff views(n);
-    TreeItem* prev = nullptr;
-    TreeItem* first = nullptr;
-    for (const NodeEntry& e : clip.Records) {
-      const std::int32_t key = base + e.Seq;
-      TreeItem* parent = target;
-      if (prev) {
-        // The nearest ancestor-or-self of the item added last that carries the parent key.
-        const std::int32_t parentKey = base + e.ParentSeq;
-        parent = prev;
-        while (parent && parent->Key != parentKey) parent = parent->Parent();
-        if (!parent || !first->Contains(parent)) parent = first;
-      }
-      TreeItem* item = AddItem(*parent, -1, e.Name, key, e.NodeType + 1);
-      UniqueSiblingName(*item, e.Name, false);
-      prev = item;
-      if (!first) first = item;
-      n.Append();
-      n.SetAsInteger(kKey, key);
-      n.SetAsInteger(kParent, parent->Key);
-      n.SetAsString(kName, item->Text);
-      if (e.Num) n.SetAsInteger(kNum, *e.Num);
-      if (e.Id) n.SetAsInteger(kId, *e.Id);
-      n.SetAsInteger(kType, e.NodeType);
-      n.Post();
-    }
-  } catch (...) {
-    CancelPending(n);
-    throw;
-  }
-  RenumberSiblings(*target->FirstChild());
-  Select(target->FirstChild());
-  Select(target);
-
-  // The records go in with the master link off, each with its node's new key; the
-  // placements follow their records by the records' new AbsIds.
-  struct Relink {
-    Table& t;
-    ~Relink() { t.AttachMaster(); }
-  };
-  std::vector<std::int64_t> absIds;
-  {
-    Relink relinkRecords{r};
-    Relink relinkPlacements{p};
-    r.DetachMaster();
-    p.DetachMaster();
-    const data::RecordFieldNos& f = md_.RecordFields();
-    data::SwitchGuard quiet(md_.QuietFieldHooks, true);
-    try {
-      for (const NodeRecordEntry& d : clip.Data) {
-        const data::DataRd& x = d.Record;
-        r.Append();
-        r.SetAsInteger(f.Parent, base + d.NodeSeq);
-        r.SetAsInteger(f.Id, d.Id);
-        r.SetAsString(f.DM, x.DM);
-        r.SetAsString(f.Name, x.Name);
-        r.SetAsString(f.DW, x.DW);
-        r.SetAsString(f.BDS, x.BDS);
-        r.SetAsString(f.Grp, x.Grp);
-        r.SetAsString(f.Gid, x.Gid);
-        r.SetAsString(f.BDSdt, x.BDSdt);
-        r.SetAsInteger(f.BDSNum, x.BDSNum);
-        r.SetAsString(f.BDSZS, x.BDSZS);
-        r.SetAsString(f.AX1, x.AX1);
-        r.SetAsString(f.AX2, x.AX2);
-        r.SetAsString(f.AX3, x.AX3);
-        r.SetAsString(f.AX4, x.AX4);
-        r.SetAsInteger(f.fjBDS, x.fjBDS);
-        r.SetAsString(f.AddVal, x.AddVal);
-        r.SetAsString(f.XSVal, x.XSVal);
-        r.SetAsInteger(f.Type, x.Type);
-        r.Post();
-        absIds.push_back(r.AsInteger(f.AbsId));
-      }
-      data::RestorePlacements(md_, clip.Placements, absIds, true);
-    } catch (...) {
-      CancelPending(r);
-      CancelPending(p);
-      throw;
-    }
-  }
-  bulk.Restore();
-  data::SetLastRecordId(md_);
-  md_.RecalcRecords();
-  return true;
-}
-
-// ---------------------------------------------------------------------------
 // Commands
 
 bool ProjectTree::InsertComponent() {
@@ -808,39 +528,6 @@ NodeCommandStates ProjectTree::Commands() const {
   std::optional<int> kind;
   if (selected_) kind = selected_->Parent() ? ItemKind(*selected_) : kKindProject;
   return NodeCommandsFor(kind, clip_.Valid);
-}
-
-// ---------------------------------------------------------------------------
-// The count box
-
-std::string ProjectTree::CountText() const {
-  const Table& n = md_.CDataSet1;
-  if (!selected_ || !n.Active() || (n.IsEmpty() && n.State() != TableState::Insert)) return {};
-  return n.AsString(n.FieldNo("Num"));
-}
-
-void ProjectTree::TypeCount(std::string_view text) {
-  if (!CountBoxEnabled()) return;
-  Table& n = md_.CDataSet1;
-  if (!n.Active() || n.IsEmpty()) return;
-  CountControl box(n);
-  box.BeginEdit();
-  box.SetText(text);
-}
-
-void ProjectTree::StepCount(int step) {
-  if (!CountBoxEnabled()) return;
-  Table& n = md_.CDataSet1;
-  if (!n.Active() || n.IsEmpty()) return;
-  CountControl box(n);
-  engine::StepEditNumber(box, step);
-}
-
-void ProjectTree::CountEnter() {
-  if (!CountBoxEnabled()) return;
-  Table& n = md_.CDataSet1;
-  if (n.State() == TableState::Edit || n.State() == TableState::Insert) n.Post();
-  md_.App().StampLastModified();
 }
 
 }  // namespace takeoff::tree
