@@ -349,9 +349,9 @@ struct OpenProject {
     model = qobject_cast<qtui::RecordGridModel*>(w->Grid()->model());
     treeModel = qobject_cast<qtui::ProjectTreeModel*>(w->Tree()->model());
     if (!big || !small || !model || !treeModel) throw std::runtime_error("the project did not open");
-    w->Tree()->expand(treeModel->IndexOf(big->Parent()));
+    w->Tree()->expand(treeModel->IndexOfKey(big->Parent()->Key));
     gridPaints = std::make_unique<PaintCounter>(w->Grid()->viewport());
-    QObject::connect(model, &qtui::RecordGridModel::currentMoved, model, [this] { reloadMark = gridPaints->Count(); });
+    QObject::connect(model, &qtui::RecordGridModel::rowsMadeAnew, model, [this] { reloadMark = gridPaints->Count(); });
     Settle();
   }
   ~OpenProject() {
@@ -368,7 +368,7 @@ struct OpenProject {
   // A left click on a tree item, as the mouse gives it.
   void ClickTree(tree::TreeItem* item) {
     QTreeView* t = w->Tree();
-    const QPoint at = t->visualRect(treeModel->IndexOf(item)).center();
+    const QPoint at = t->visualRect(treeModel->IndexOfKey(item->Key)).center();
     const QPoint global = t->viewport()->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(t->viewport(), &press);

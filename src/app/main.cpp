@@ -16,11 +16,13 @@
 #include "qt/qt_text.h"
 #include "qt/single_instance.h"
 #include "qt/splash.h"
+#include "qt/translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("工程量计算管理系统"));
   takeoff::qtui::InstallFontSubstitutions();
+  takeoff::qtui::InstallChineseTranslations(app);
 
   const QStringList args = QApplication::arguments();
   const std::optional<QString> file = args.size() > 1 ? std::optional<QString>(args[1]) : std::nullopt;
@@ -39,8 +41,9 @@ int main(int argc, char** argv) {
   takeoff::qtui::QtHost host;
   takeoff::engine::Evaluator evaluator(&host);
   takeoff::qtui::MainWindow window(host, evaluator, folder);
+  // Queued: the socket's read is over before the window takes the path.
   QObject::connect(&instance, &takeoff::qtui::SingleInstance::pathReceived, &window,
-                   &takeoff::qtui::MainWindow::HandOver);
+                   &takeoff::qtui::MainWindow::HandOver, Qt::QueuedConnection);
   window.showMaximized();
   splash.finish(&window);
 

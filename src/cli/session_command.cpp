@@ -73,9 +73,9 @@ public:
     if (verb == "set") return Set();
     if (verb == "post") return Grid([this] { c_.Grid().Post(); });
     if (verb == "cancel") return Grid([this] { c_.Grid().Cancel(); });
-    if (verb == "enter") return Grid([this] { c_.Grid().Enter(); });
-    if (verb == "tab") return Grid([this] { c_.Grid().Tab(); });
-    if (verb == "leave") return Grid([this] { c_.Grid().Leave(); });
+    if (verb == "enter") return Count0([this] { c_.PressKey(ui::GridKey::Enter); });
+    if (verb == "tab") return Count0([this] { c_.PressKey(ui::GridKey::Tab); });
+    if (verb == "leave") return Count0([this] { c_.LeaveGrid(); });
     if (verb == "table") return TableAction();
     if (verb == "timer") return Count0([this] { c_.TimerTick(); });
     if (verb == "handover") return HandOver();
@@ -209,7 +209,7 @@ private:
     Arity(2, 2);
     const std::string field = Gbk(1), value = Gbk(2);
     if (c_.Data().dataCDataset.FieldIndex(field) < 0) Fail("no record field " + Args()[1].Text);
-    c_.Guarded([&] { c_.Grid().SetField(field, value); });
+    c_.TypeField(field, value);
   }
 
   data::Table& TableNamed(const std::string& name) const {
@@ -368,6 +368,11 @@ int RunSession(int argc, char** argv) {
   SessionHost host;
   engine::Evaluator evaluator(&host);
   ui::MainController controller(host, evaluator, folder);
+  // The windows the program opens are written as requests of their own.
+  const ui::Subscription windows(controller.Changes(), [](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::ToolWindowRequested)
+      PrintJson(Json{{"host", "window"}, {"text", ui::ToolWindowClass(c.Window)}});
+  });
   Session session(host, controller);
   int number = 0;
   try {
@@ -376,6 +381,7 @@ int RunSession(int argc, char** argv) {
     for (const ScriptLine& line : lines) {
       number = line.Number;
       session.Do(line);
+      controller.Idle();  // what waited for the event loop
     }
   } catch (const UnansweredRequest& u) {
     PrintJson(Json{{"unanswered", u.Kind}, {"line", number}, {"text", u.Text}});

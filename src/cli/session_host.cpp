@@ -126,10 +126,4 @@ void SessionHost::CloseProgress() {
   PrintJson(j);
 }
 
-void SessionHost::OpenWindow(const std::string& className) {
-  Json j = Request("window");
-  j["text"] = className;
-  PrintJson(j);
-}
-
 }  // namespace takeoff::cli

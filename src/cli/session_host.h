@@ -39,7 +39,6 @@ public:
   bool SaveFileDialog(const std::string& filter, const std::string& defaultName, std::string& path) override;
   void ShowProgress(int percent) override;
   void CloseProgress() override;
-  void OpenWindow(const std::string& className) override;
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
 
 private:

@@ -94,6 +94,14 @@ private:
   bool off_ = true;
 };
 
+// A variable or opening a record's formula names but the project lacks.
+struct UndefinedName {
+  std::string Formula;      // the record's formula
+  std::uint8_t Kind = 0;    // engine::kErUndefinedVariable or kErUndefinedOpening
+  std::string Name;
+  bool operator==(const UndefinedName&) const = default;
+};
+
 class TDataMd {
 public:
   // Working files are kept in `programFolder`.
@@ -162,6 +170,11 @@ public:
   // Depth of record computations in progress: a variable defined from inside one
   // does not start another round of recomputation.
   int ComputeDepth = 0;
+
+  // While a view reads records (a repaint), a name a record lacks is not defined on
+  // the spot but noted here; the window defines the noted names once it is idle.
+  int ViewFetch = 0;
+  std::vector<UndefinedName> PendingDefinitions;
 
   // While set, every new record posted is added here (the grid highlights the rows
   // pasted, assigned or generated).

@@ -312,16 +312,29 @@ void ComputeRecord(TDataMd& md, Table& t, CalcReason why) {
                                               Text(t, f.AX3), Text(t, f.AX4), Text(t, f.BDSZS)));
 
   if (err.ErKind != engine::kErUndefinedVariable && err.ErKind != engine::kErUndefinedOpening) return;
+  if (md.ViewFetch > 0) {
+    // A repaint reads this record: the name is defined once the window is idle.
+    const UndefinedName pending{std::string(bds), err.ErKind, err.ErName};
+    if (std::find(md.PendingDefinitions.begin(), md.PendingDefinitions.end(), pending) ==
+        md.PendingDefinitions.end())
+      md.PendingDefinitions.push_back(pending);
+    return;
+  }
+  DefineUndefinedName(md, {std::string(bds), err.ErKind, err.ErName});
+}
+
+void DefineUndefinedName(TDataMd& md, const UndefinedName& undefined) {
   if (md.ComputeDepth > 0) return;  // defining a name from inside a definition
   ++md.ComputeDepth;
   struct Depth {
     int& n;
     ~Depth() { --n; }
   } depth{md.ComputeDepth};
-  const std::string formula(bds);
   try {
-    if (err.ErKind == engine::kErUndefinedVariable) DefineVariable(md, formula, err.ErName);
-    else DefineOpening(md, formula, err.ErName);
+    if (undefined.Kind == engine::kErUndefinedVariable)
+      DefineVariable(md, undefined.Formula, undefined.Name);
+    else
+      DefineOpening(md, undefined.Formula, undefined.Name);
   } catch (const Abort&) {
     // Refused silently by a hook of the other table.
   } catch (const std::exception& e) {

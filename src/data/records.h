@@ -17,6 +17,9 @@ void InstallRecordHooks(TDataMd& md);
 // Calculate: fills Val, ifER and MemStr of the row being fetched, and defines an
 // undefined variable or opening that its formula refers to.
 void ComputeRecord(TDataMd& md, Table& records, CalcReason why);
+// Defines the variable or opening a record's formula lacks and opens its window; a
+// refusal other than a silent one is shown.
+void DefineUndefinedName(TDataMd& md, const UndefinedName& undefined);
 // BDS on change: marks the formula as typed or edited and arms the evaluator's messages.
 void ValidateFormula(TDataMd& md, Table& records);
 // DM on change: a code found in the quota library brings its name and unit.

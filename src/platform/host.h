@@ -81,9 +81,6 @@ public:
   virtual void ShowProgress(int /*percent*/) {}
   virtual void CloseProgress() {}
 
-  // Opens the tool window of class `className` ("TfmVal", "TfmAbout", ...).
-  virtual void OpenWindow(const std::string& /*className*/) {}
-
   // Opens a file with the system's default viewer for its type; false when that failed.
   virtual bool OpenWithViewer(const std::string& /*path*/) { return false; }
 

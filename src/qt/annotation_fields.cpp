@@ -14,21 +14,9 @@
 #include "qt/qt_text.h"
 
 namespace takeoff::qtui {
-namespace {
-
-// The field's value of the current record (the edited value while editing).
-std::string FieldOf(ui::MainController& c, const char* field) {
-  data::Table& t = c.Data().dataCDataset;
-  if (!t.Active()) return {};
-  const int f = t.FieldIndex(field);
-  if (f < 0 || (t.IsEmpty() && t.State() != data::TableState::Insert)) return {};
-  return t.AsString(f);
-}
-
-}  // namespace
-
 AnnotationFields::AnnotationFields(ui::MainController& controller, const QString& prefix, QWidget* parent)
     : QWidget(parent), c_(controller) {
+  loading_ = true;  // building the boxes is no typing
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setHorizontalSpacing(3);
@@ -77,10 +65,14 @@ AnnotationFields::AnnotationFields(ui::MainController& controller, const QString
   for (QLineEdit* e : {coefficient_, addition_}) {
     e->installEventFilter(this);
     const char* field = e == coefficient_ ? "XSVal" : "AddVal";
-    connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { Edited(field, t); });
+    // Typed or changed through the text commands: either goes to the record.
+    connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) { Edited(field, t); });
   }
   copies_->installEventFilter(this);
   connect(copies_, &QSpinBox::valueChanged, this, [this](int v) { Edited("BDSNum", QString::number(v)); });
+  subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::BoxesChanged) Refresh(c.Force);
+  });
   Refresh();
 }
 
@@ -89,7 +81,6 @@ QComboBox* AnnotationFields::AddCombo(const char* field) {
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setItemDelegate(new AxisLabelDelegate(box));
-  box->lineEdit()->setValidator(new Cp936Validator(box));
   box->installEventFilter(this);
   box->lineEdit()->installEventFilter(this);
   for (const ui::AnnotationBox& b : ui::AnnotationBoxes())
@@ -100,6 +91,7 @@ QComboBox* AnnotationFields::AddCombo(const char* field) {
     const QVariant raw = box->currentData();
     Edited(name, raw.isValid() ? raw.toString() : box->currentText());
   });
+  // Typed (the list shows stand-ins for the axis labels, which a pick takes back).
   connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, name](const QString& t) { Edited(name, t); });
   combos_[name] = box;
   return box;
@@ -107,30 +99,36 @@ QComboBox* AnnotationFields::AddCombo(const char* field) {
 
 void AnnotationFields::Edited(const std::string& field, const QString& text) {
   if (loading_) return;
-  const std::optional<std::string> value = TryToCp936(text);
-  if (!value) return;
-  c_.Guarded([&] { c_.Grid().SetAnnotation(field, *value); });
-  emit recordChanged();
-  Refresh();
+  if (const std::optional<std::string> value = TryToCp936(text))
+    c_.TypeAnnotation(field, *value);
+  else
+    c_.RefuseCharacter(FirstOutsideCodePage(text));
 }
 
-void AnnotationFields::Refresh() {
+void AnnotationFields::Refresh(bool force) {
   loading_ = true;
   for (auto& [field, box] : combos_) {
-    const QString shown = WithAxisLabelStandIns(FromCp936(FieldOf(c_, field.c_str())));
-    if (!box->lineEdit()->hasFocus() && box->currentText() != shown) box->setEditText(shown);
-    box->setEnabled(c_.Grid().AnnotationEnabled(field));
+    const QString shown = WithAxisLabelStandIns(FromCp936(c_.FieldText(field)));
+    if ((force || !box->lineEdit()->hasFocus()) && box->currentText() != shown) box->setEditText(shown);
+    box->setEnabled(c_.AnnotationEnabled(field));
   }
   QComboBox* notes = combos_["BDSZS"];
-  if (notes->count() != static_cast<int>(c_.Grid().NoteList().size())) {
+  QStringList wanted, have;
+  for (const std::string& n : c_.NoteList()) wanted << FromCp936(n);
+  for (int i = 0; i < notes->count(); ++i) have << notes->itemText(i);
+  if (have != wanted) {
     const QString keep = notes->currentText();
     notes->clear();
-    for (const std::string& n : c_.Grid().NoteList()) notes->addItem(FromCp936(n));
+    notes->addItems(wanted);
     notes->setEditText(keep);
   }
-  if (!coefficient_->hasFocus()) coefficient_->setText(FromCp936(FieldOf(c_, "XSVal")));
-  if (!addition_->hasFocus()) addition_->setText(FromCp936(FieldOf(c_, "AddVal")));
-  if (!copies_->hasFocus()) copies_->setValue(QString::fromStdString(FieldOf(c_, "BDSNum")).toInt());
+  auto show = [&](QLineEdit* box, const char* field) {
+    const QString text = FromCp936(c_.FieldText(field));
+    if ((force || !box->hasFocus()) && box->text() != text) box->setText(text);
+  };
+  show(coefficient_, "XSVal");
+  show(addition_, "AddVal");
+  if (force || !copies_->hasFocus()) copies_->setValue(QString::fromStdString(c_.FieldText("BDSNum")).toInt());
   loading_ = false;
 }
 
@@ -152,10 +150,13 @@ bool AnnotationFields::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::FocusOut) {
     if (watched == combos_["BDSZS"]->lineEdit()) {
-      if (const auto t = TryToCp936(combos_["BDSZS"]->currentText())) c_.Grid().LeaveNoteBox(*t);
-      Refresh();
-      if (combos_["BDSZS"]->count() > 0 && !combos_["BDSZS"]->currentText().isEmpty())
-        combos_["BDSZS"]->setCurrentIndex(0);
+      QComboBox* notes = combos_["BDSZS"];
+      if (const auto t = TryToCp936(notes->currentText())) c_.LeaveNoteBox(*t);
+      if (notes->count() > 0 && !notes->currentText().isEmpty()) {
+        loading_ = true;
+        notes->setCurrentIndex(0);
+        loading_ = false;
+      }
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -1,12 +1,15 @@
 #pragma once
 // The current record's annotation boxes (axes, drawing reference, note), the
 // formula-count, coefficient and addition boxes: shown below the grid and, the same,
-// in the floating annotation panel. Typing goes to the core's RecordGrid, which
-// decides which boxes are enabled and what emptying a "from" box clears.
+// in the floating annotation panel. Typing goes to the controller, which decides which
+// boxes are enabled and what emptying a "from" box clears; the boxes follow its
+// change events.
 #include <QWidget>
 
 #include <map>
 #include <string>
+
+#include "ui/change_channel.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,12 +26,9 @@ public:
   // the grid (the insertion target is found by name).
   AnnotationFields(ui::MainController& controller, const QString& prefix, QWidget* parent = nullptr);
 
-  // Shows the current record's values and the enabled states.
-  void Refresh();
-
-signals:
-  // A box changed the current record.
-  void recordChanged();
+  // Shows the current record's values and the enabled states; a box being typed
+  // into keeps its text unless `force`.
+  void Refresh(bool force = false);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +43,7 @@ private:
   QLineEdit* addition_ = nullptr;
   QSpinBox* copies_ = nullptr;
   bool loading_ = false;
+  ui::Subscription subscription_;
 };
 
 }  // namespace takeoff::qtui

@@ -18,8 +18,11 @@ class QRectF;
 namespace takeoff::qtui {
 
 // Maps 宋体, 楷体_GB2312, 黑体 and their Latin names (SimSun, KaiTi_GB2312, SimHei)
-// onto installed faces of similar style, else onto any installed face that covers
-// Simplified Chinese. Returns false when no such face is installed.
+// onto a list of installed faces, the one of the most similar style first, that
+// together draw every character of code page 936 that Unicode has a standard
+// character for, and the axis labels' stand-ins. A face that maps some of these to
+// an empty glyph comes after faces that draw them. Takes a few hundredths of a
+// second. Returns false when no face that covers Simplified Chinese is installed.
 bool InstallFontSubstitutions();
 
 // Whether `c` is one of the axis-label characters above.

@@ -1,110 +1,38 @@
 #include "qt/main_window.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
-#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeView>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <vector>
 
-#include "text/gbk.h"
 #include "qt/about_dialog.h"
-#include "qt/annotation_fields.h"
-#include "qt/db_image.h"
+#include "qt/formula_panel.h"
 #include "qt/icons.h"
+#include "qt/pane_parts.h"
 #include "qt/pic_draw_grid.h"
-#include "qt/project_tree_model.h"
+#include "qt/project_pane.h"
 #include "qt/qt_text.h"
-#include "qt/record_grid_model.h"
+#include "qt/record_area.h"
 #include "qt/record_grid_view.h"
 #include "qt/tool_windows.h"
+#include "text/gbk.h"
 
 namespace takeoff::qtui {
-namespace {
-
-const QColor kPaleYellow(255, 255, 225);
-
-QFont SongTi(int pixels, bool bold = false) {
-  QFont f(QStringLiteral("宋体"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
-
-// A bar of the left column or the formula bar: 28 pixels high.
-QWidget* Bar(QWidget* parent, QHBoxLayout*& layout) {
-  auto* bar = new QWidget(parent);
-  bar->setFixedHeight(28);
-  layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(2, 1, 2, 1);
-  layout->setSpacing(2);
-  return bar;
-}
-
-// A pane of the left column: a column layout whose first row is a bar headed by a
-// bold title. The pane's layout and the bar's come back for the caller to fill.
-QWidget* TitledPane(QWidget* parent, const QString& title, QVBoxLayout*& column, QHBoxLayout*& bar) {
-  auto* pane = new QWidget(parent);
-  column = new QVBoxLayout(pane);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  QWidget* b = Bar(pane, bar);
-  auto* label = new QLabel(title, b);
-  label->setFont(SongTi(14, true));
-  bar->addWidget(label);
-  column->addWidget(b);
-  return pane;
-}
-
-// The floating formula edit box: Enter closes it and moves on in the grid.
-class FormulaEditBox : public QTextEdit {
-public:
-  explicit FormulaEditBox(QWidget* parent) : QTextEdit(parent) {}
-  std::function<void(bool moveOn)> Closed;
-
-protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      if (Closed) Closed(true);
-      return;
-    }
-    QTextEdit::keyPressEvent(e);
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    QTextEdit::focusOutEvent(e);
-    if (isVisible() && Closed) Closed(false);
-  }
-  void insertFromMimeData(const QMimeData* source) override {
-    // Plain text only: the box edits one field.
-    if (source->hasText()) insertPlainText(source->text());
-  }
-};
-
-}  // namespace
 
 MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesystem::path programFolder)
     : host_(host), c_(host, evaluator, std::move(programFolder)) {
@@ -112,46 +40,67 @@ MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesyst
   host_.SetMainWindow(this);
   host_.SetHooks(this);
   setMinimumSize(750, 468);
-
+  // The actions come from inside the views' events: their dialogs wait for the loop.
+  c_.SetDialogsAtIdle(true);
   c_.Startup();
-  c_.SetView(this);
 
   BuildActions();
   BuildMenus();
   BuildToolBars();
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("Splitter1"));
-  split->addWidget(BuildLeftColumn());
-  split->addWidget(BuildRightArea());
+  project_ = new ProjectPane(c_, [this](const std::string& name) { return Action(name); }, split);
+  std::vector<QAction*> functions;
+  for (const std::string& e : ui::FunctionMenu().Entries)
+    if (QAction* a = Action(e)) functions.push_back(a);
+  records_ = new RecordArea(c_, Action("Action_Qute"), functions, split);
+  split->addWidget(project_);
+  split->addWidget(records_);
   split->setStretchFactor(1, 1);
   split->setSizes({202, 800});
   setCentralWidget(split);
+  connect(project_, &ProjectPane::treeMenuRequested, this, &MainWindow::ShowTreeMenu);
+  connect(records_, &RecordArea::gridMenuRequested, this, &MainWindow::ShowGridMenu);
   BuildStatusBar();
+  BuildShapePicker();
 
   timer_ = new QTimer(this);
   timer_->setInterval(5000);
   connect(timer_, &QTimer::timeout, this, [this] { c_.TimerTick(); });
   timer_->start();
 
+  subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) { Changed(c); });
   qApp->installEventFilter(this);
-  Changed();
-  TreeRebuilt();
-  RecentFilesChanged();
+  setWindowTitle(FromCp936(c_.Caption()));
+  ShowStatus();
+  ShowCommands();
+  ShowRecentFiles();
+  // What start-up left for the loop (its messages).
+  ScheduleIdle();
 }
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
-  c_.SetView(nullptr);
+  subscription_.Reset();
   host_.SetHooks(nullptr);
-  // The models, views and tool windows observe the controller's tables, and the
-  // controller is a member: they must go before it, not after in ~QWidget.
+  // The panes and tool windows hold references into the controller, a member: they
+  // go before it, not after in ~QWidget.
   std::vector<QPointer<QObject>> owned;
   for (QObject* k : children())
     if (!qobject_cast<QLayout*>(k)) owned.emplace_back(k);
   for (const QPointer<QObject>& k : owned) delete k.data();
 }
 
-// --- Commands ------------------------------------------------------------------
+RecordGridView* MainWindow::Grid() const { return records_->Grid(); }
+QTreeView* MainWindow::Tree() const { return project_->Tree(); }
+QLineEdit* MainWindow::FieldBox() const { return records_->FieldBox(); }
+
+QWidget* MainWindow::ToolWindow(ui::ToolWindow window) const {
+  auto it = toolWindows_.find(window);
+  return it == toolWindows_.end() ? nullptr : it->second.data();
+}
+
+// --- Building ------------------------------------------------------------------
 
 void MainWindow::BuildActions() {
   for (const ui::Command& cmd : ui::CommandTable()) {
@@ -175,6 +124,8 @@ QAction* MainWindow::Action(const std::string& name) const {
 }
 
 void MainWindow::RunCommand(const std::string& name) {
+  // An open cell editor hands its text over first, as leaving it would.
+  Grid()->CommitEditor();
   if (name == "ActionExit") {
     close();
     return;
@@ -193,10 +144,8 @@ void MainWindow::BuildMenus() {
         menu->addAction(a);
     }
     if (!fileMenu_) fileMenu_ = menu;
-    if (m.Entries.front() == "ActionInsertGJ") {
-      nodeMenu_ = menu;
+    if (m.Entries.front() == "ActionInsertGJ")
       connect(menu, &QMenu::aboutToShow, this, [this] { c_.NodeMenuOpened(); });
-    }
   }
 }
 
@@ -213,9 +162,11 @@ void MainWindow::BuildToolBars() {
         bar->addAction(a);
     }
   }
-  QToolBar* quota = addToolBar(QString());
-  quota->setFixedWidth(201);
-  quotaBox_ = new QComboBox(quota);
+  quotaBar_ = addToolBar(QString());
+  quotaBar_->setObjectName(QStringLiteral("QuotaBar"));
+  quotaBar_->setMinimumWidth(201);
+  quotaBar_->setFixedHeight(28);
+  quotaBox_ = new QComboBox(quotaBar_);
   quotaBox_->setObjectName(QStringLiteral("ComboBox1"));
   quotaBox_->setFixedWidth(200);
   quotaBox_->setMaxVisibleItems(40);
@@ -225,236 +176,7 @@ void MainWindow::BuildToolBars() {
   p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
   quotaBox_->setPalette(p);
   quotaBox_->addItem(FromCp936(c_.QuotaBoxText()));
-  quota->addWidget(quotaBox_);
-}
-
-QWidget* MainWindow::BuildLeftColumn() {
-  auto* left = new QSplitter(Qt::Vertical, this);
-  left->setMinimumWidth(200);
-  left->setHandleWidth(5);
-
-  QVBoxLayout* topLayout = nullptr;
-  QHBoxLayout* bl = nullptr;
-  QWidget* top = TitledPane(left, QStringLiteral(" 工程结构  "), topLayout, bl);
-  QWidget* bar = bl->parentWidget();
-  for (const char* name : {"ToolButton27", "ToolButton26"}) {
-    auto* b = new QToolButton(bar);
-    b->setDefaultAction(Action(name));
-    b->setAutoRaise(true);
-    bl->addWidget(b);
-  }
-  countBox_ = new QLineEdit(bar);
-  countBox_->setObjectName(QStringLiteral("EdNum"));
-  countBox_->setFixedWidth(40);
-  countBox_->setFont(SongTi(14, true));
-  connect(countBox_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    c_.Guarded([&] { c_.Tree().TypeCount(t.toStdString()); });
-    countBox_->setText(FromCp936(c_.Tree().CountText()));
-  });
-  connect(countBox_, &QLineEdit::returnPressed, this, [this] {
-    c_.Guarded([this] { c_.Tree().CountEnter(); });
-    Changed();
-  });
-  bl->addWidget(countBox_);
-  for (int step : {+1, -1}) {
-    auto* b = new QToolButton(bar);
-    b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
-    b->setAutoRaise(true);
-    b->setFixedSize(14, 12);
-    connect(b, &QToolButton::clicked, this, [this, step] {
-      c_.Guarded([&] { c_.Tree().StepCount(step); });
-      Changed();
-    });
-    bl->addWidget(b);
-  }
-  bl->addStretch(1);
-
-  treeModel_ = new ProjectTreeModel(c_.Tree(), this);
-  tree_ = new QTreeView(top);
-  tree_->setObjectName(QStringLiteral("TV1"));
-  tree_->setModel(treeModel_);
-  tree_->setHeaderHidden(true);
-  tree_->setRootIsDecorated(false);
-  tree_->setFont(QFont(QStringLiteral("宋体"), 9));
-  tree_->setMinimumHeight(150);
-  tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  QPalette tp = tree_->palette();
-  tp.setColor(QPalette::Base, kPaleYellow);
-  tree_->setPalette(tp);
-  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tree_, &QTreeView::customContextMenuRequested, this, &MainWindow::ShowTreeMenu);
-  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
-    if (refreshing_) return;
-    tree::TreeItem* item = treeModel_->Item(cur);
-    if (item && item != c_.Tree().Selected()) c_.SelectNode(item);
-  });
-  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) {
-    if (tree::TreeItem* item = treeModel_->Item(i)) item->Expanded = true;
-  });
-  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
-    if (tree::TreeItem* item = treeModel_->Item(i)) item->Expanded = false;
-  });
-  connect(treeModel_, &ProjectTreeModel::renameRequested, this, [this](tree::TreeItem* item, const QString& text) {
-    if (const auto t = TryToCp936(text))
-      QMetaObject::invokeMethod(this, [this, item, name = *t] { c_.Rename(*item, name); }, Qt::QueuedConnection);
-  });
-  topLayout->addWidget(tree_, 1);
-
-  QVBoxLayout* bottomLayout = nullptr;
-  QHBoxLayout* ql = nullptr;
-  QWidget* bottom = TitledPane(left, QStringLiteral(" 定 额 库  "), bottomLayout, ql);
-  QWidget* qbar = ql->parentWidget();
-  const char* modes[][2] = {{"添加", "自动添加记录模式"}, {"插入", "自动插入记录模式"}, {"修改", "自动修改记录模式"}};
-  for (const auto& m : modes) {
-    auto* b = new QToolButton(qbar);
-    b->setText(QString::fromUtf8(m[0]));
-    b->setToolTip(QString::fromUtf8(m[1]));
-    b->setCheckable(true);
-    b->setFixedWidth(30);
-    // The record modes come with the quota libraries; "添加" stands down and disabled.
-    b->setChecked(std::string(m[0]) == "添加");
-    b->setEnabled(false);
-    ql->addWidget(b);
-  }
-  ql->addStretch(1);
-  quotaTree_ = new QTreeWidget(bottom);
-  quotaTree_->setObjectName(QStringLiteral("TV2"));
-  quotaTree_->setHeaderHidden(true);
-  quotaTree_->setMinimumHeight(150);
-  quotaTree_->setPalette(tp);
-  quotaTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  bottomLayout->addWidget(quotaTree_, 1);
-
-  left->addWidget(top);
-  left->addWidget(bottom);
-  left->setSizes({328, 300});
-  return left;
-}
-
-QWidget* MainWindow::BuildRightArea() {
-  auto* right = new QWidget(this);
-  right->setMinimumWidth(150);
-  auto* layout = new QVBoxLayout(right);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  QHBoxLayout* fl = nullptr;
-  QWidget* bar = Bar(right, fl);
-  auto* bracket = new QToolButton(bar);
-  bracket->setDefaultAction(Action("Action_Qute"));
-  bracket->setText(QStringLiteral("( )"));
-  bracket->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* functions = new QMenu(bracket);
-  for (const std::string& e : ui::FunctionMenu().Entries)
-    if (QAction* a = Action(e)) functions->addAction(a);
-  bracket->setMenu(functions);
-  bracket->setFocusPolicy(Qt::NoFocus);
-  fl->addWidget(bracket);
-  auto* sep = new QFrame(bar);
-  sep->setFrameShape(QFrame::VLine);
-  fl->addWidget(sep);
-  fieldBox_ = new QLineEdit(bar);
-  fieldBox_->setObjectName(ui::kTargetFieldBox);
-  fieldBox_->setFont(SongTi(14));
-  fieldBox_->setValidator(new Cp936Validator(fieldBox_));
-  connect(fieldBox_, &QLineEdit::textEdited, this, &MainWindow::FieldBoxEdited);
-  connect(fieldBox_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-  fl->addWidget(fieldBox_, 1);
-  fl->addSpacing(50);
-  layout->addWidget(bar);
-
-  gridModel_ = new RecordGridModel(c_, this);
-  grid_ = new RecordGridView(c_, *gridModel_, right);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid_, &QTableView::customContextMenuRequested, this, &MainWindow::ShowGridMenu);
-  connect(grid_, &RecordGridView::coreChanged, this, [this] { RefreshBoxes(); });
-  connect(grid_, &RecordGridView::formulaBoxRequested, this, &MainWindow::OpenFormulaBox);
-  layout->addWidget(grid_, 1);
-
-  // The formula-library panel: parameter grid, shape, formula items and the record's
-  // annotation boxes. The formula library itself comes later; its parts stand empty.
-  auto* panel = new QWidget(right);
-  panel->setFixedHeight(213);
-  auto* pl = new QVBoxLayout(panel);
-  pl->setContentsMargins(0, 0, 0, 0);
-  pl->setSpacing(0);
-  auto* params = new QTableWidget(1, 8, panel);
-  params->setObjectName(QStringLiteral("StrG"));
-  params->setFixedHeight(60);
-  params->setEnabled(false);
-  parameterGrid_ = params;
-  pl->addWidget(params);
-  auto* lower = new QWidget(panel);
-  lower->setFixedHeight(127);
-  auto* ll = new QHBoxLayout(lower);
-  ll->setContentsMargins(0, 0, 0, 0);
-  // The current template's picture; black (an empty shape) until a library is loaded.
-  shapeImage_ = new DbImage(QSize(120, 120), lower);
-  shapeImage_->setObjectName(QStringLiteral("MyDBImage"));
-  shapeImage_->setToolTip(QStringLiteral("点击后可选择相应的图形"));
-  shapeImage_->SetPicField("Pic");
-  shapeImage_->SetPicNameField("PicName");
-  ll->addWidget(shapeImage_);
-  auto* items = new QListWidget(lower);
-  items->setToolTip(QStringLiteral("选择需要计算的项目"));
-  ll->addWidget(items, 1);
-  annotations_ = new AnnotationFields(c_, QString(), lower);
-  annotations_->setFixedWidth(416);
-  connect(annotations_, &AnnotationFields::recordChanged, this, [this] { gridModel_->Reload(); });
-  ll->addWidget(annotations_);
-  pl->addWidget(lower);
-  auto* tabs = new QTabBar(panel);
-  tabs->setShape(QTabBar::RoundedSouth);
-  pl->addWidget(tabs);
-  layout->addWidget(panel);
-
-  formulaBox_ = new FormulaEditBox(right);
-  formulaBox_->setObjectName(ui::kTargetFormulaBox);
-  formulaBox_->setAcceptRichText(false);
-  formulaBox_->setFont(SongTi(14));
-  formulaBox_->setStyleSheet(QStringLiteral("color: blue; background: rgb(255, 255, 225)"));
-  formulaBox_->hide();
-  static_cast<FormulaEditBox*>(formulaBox_)->Closed = [this](bool moveOn) { CloseFormulaBox(moveOn); };
-  connect(formulaBox_, &QTextEdit::textChanged, this, [this] {
-    if (!formulaBox_->isVisible()) return;
-    const std::size_t bytes = ToCp936Replacing(formulaBox_->toPlainText()).size();
-    const QRect cell = grid_->visualRect(gridModel_->CurrentIndex());
-    const ui::BoxSize s = ui::FormulaBoxSize(cell.width(), grid_->x(), bytes);
-    formulaBox_->resize(s.Width, s.Height);
-  });
-
-  annotationPanel_ = new QFrame(right, Qt::Widget);
-  auto* apl = new QHBoxLayout(annotationPanel_);
-  apl->setContentsMargins(1, 1, 1, 1);
-  panelFields_ = new AnnotationFields(c_, QStringLiteral("Panel"), annotationPanel_);
-  connect(panelFields_, &AnnotationFields::recordChanged, this, [this] { gridModel_->Reload(); });
-  apl->addWidget(panelFields_);
-  auto* strip = new QToolButton(annotationPanel_);
-  strip->setText(QStringLiteral("×"));
-  strip->setFixedWidth(18);
-  strip->setAutoRaise(true);
-  connect(strip, &QToolButton::clicked, this, [this] {
-    c_.HideAnnotationPanel();
-    annotationPanel_->hide();
-  });
-  apl->addWidget(strip, 0, Qt::AlignTop);
-  static_cast<QFrame*>(annotationPanel_)->setFrameShape(QFrame::Box);
-  annotationPanel_->setAutoFillBackground(true);
-  annotationPanel_->hide();
-
-  // The shape picker: the thumbnails of the current group, floating over the window.
-  shapePicker_ = new QFrame(this);
-  shapePicker_->setObjectName(QStringLiteral("PnPic"));
-  auto* ppl = new QVBoxLayout(shapePicker_);
-  ppl->setContentsMargins(0, 0, 0, 0);
-  picGrid_ = new PicDrawGrid(shapePicker_);
-  picGrid_->setObjectName(QStringLiteral("PicGrid"));
-  picGrid_->SetGuard([this](const std::function<void()>& f) { c_.Guarded(f); });
-  connect(picGrid_, &PicDrawGrid::exited, shapePicker_, &QWidget::hide);
-  ppl->addWidget(picGrid_);
-  shapePicker_->setGeometry(QRect(QPoint(210, 140), picGrid_->sizeHint()));
-  shapePicker_->hide();
-  return right;
+  quotaBar_->addWidget(quotaBox_);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -474,74 +196,45 @@ void MainWindow::BuildStatusBar() {
   }
 }
 
-// --- Showing the core's state --------------------------------------------------
+void MainWindow::BuildShapePicker() {
+  // The shape picker: the thumbnails of the current group, floating over the window.
+  shapePicker_ = new QFrame(this);
+  shapePicker_->setObjectName(QStringLiteral("PnPic"));
+  auto* ppl = new QVBoxLayout(shapePicker_);
+  ppl->setContentsMargins(0, 0, 0, 0);
+  picGrid_ = new PicDrawGrid(shapePicker_);
+  picGrid_->setObjectName(QStringLiteral("PicGrid"));
+  picGrid_->SetGuard([this](const std::function<void()>& f) { c_.Guarded(f); });
+  connect(picGrid_, &PicDrawGrid::exited, shapePicker_, &QWidget::hide);
+  ppl->addWidget(picGrid_);
+  shapePicker_->setGeometry(QRect(QPoint(210, 140), picGrid_->sizeHint()));
+  shapePicker_->hide();
+}
 
-void MainWindow::RefreshCommands() {
+// --- Following the controller --------------------------------------------------
+
+void MainWindow::Changed(const ui::Change& change) {
+  switch (change.Kind) {
+    case ui::ChangeKind::CaptionChanged: setWindowTitle(FromCp936(c_.Caption())); break;
+    case ui::ChangeKind::StatusChanged: ShowStatus(); break;
+    case ui::ChangeKind::CommandsChanged: ShowCommands(); break;
+    case ui::ChangeKind::RecentFilesChanged: ShowRecentFiles(); break;
+    case ui::ChangeKind::ToolWindowRequested: OpenToolWindow(change.Window); break;
+    case ui::ChangeKind::FocusRequested: FocusControl(change.Focus); break;
+    case ui::ChangeKind::IdleWorkPending: ScheduleIdle(); break;
+    default: break;
+  }
+}
+
+void MainWindow::ShowCommands() {
   for (auto& [name, a] : actions_) a->setEnabled(c_.Enabled(name));
 }
 
-void MainWindow::RefreshTree() {
-  refreshing_ = true;
-  if (treeModel_->Refresh()) {
-    // Expanded states live in the core's items.
-    std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& i) {
-      tree::TreeItem* item = treeModel_->Item(i);
-      if (!item) return;
-      tree_->setExpanded(i, item->Expanded || !item->Parent());
-      for (int r = 0; r < treeModel_->rowCount(i); ++r) expand(treeModel_->index(r, 0, i));
-    };
-    expand(treeModel_->index(0, 0));
-  }
-  const QModelIndex sel = treeModel_->IndexOf(c_.Tree().Selected());
-  if (sel.isValid() && tree_->currentIndex() != sel) {
-    for (QModelIndex p = sel.parent(); p.isValid(); p = p.parent()) tree_->expand(p);
-    tree_->selectionModel()->setCurrentIndex(sel, QItemSelectionModel::ClearAndSelect);
-  }
-  tree_->viewport()->update();
-  refreshing_ = false;
-}
-
-void MainWindow::RefreshBoxes() {
-  ui::RecordGrid& g = c_.Grid();
-  if (!fieldBox_->hasFocus()) {
-    const int row = g.CurrentDisplayRow();
-    fieldBox_->setText(row >= 1 ? FromCp936(g.CellText(row, g.Column())) : QString());
-  }
-  annotations_->Refresh();
-  panelFields_->Refresh();
-  if (!c_.FormulaBoxOpen() && formulaBox_->isVisible()) formulaBox_->hide();
-  if (c_.AnnotationPanelShown() && !annotationPanel_->isVisible()) {
-    const QRect cell = grid_->visualRect(gridModel_->CurrentIndex());
-    QWidget* area = annotationPanel_->parentWidget();
-    annotationPanel_->adjustSize();
-    annotationPanel_->move(area->width() - annotationPanel_->width(), grid_->y() + cell.top() + 30);
-    annotationPanel_->show();
-    annotationPanel_->raise();
-  } else if (!c_.AnnotationPanelShown() && annotationPanel_->isVisible()) {
-    annotationPanel_->hide();
-  }
-}
-
-void MainWindow::Changed() {
-  if (!grid_) return;  // still being built
-  setWindowTitle(FromCp936(c_.Caption()));
+void MainWindow::ShowStatus() {
   for (std::size_t i = 0; i < 3; ++i) status_[i]->setText(FromCp936(c_.StatusPanels()[i]));
-  RefreshCommands();
-  RefreshTree();
-  countBox_->setEnabled(c_.Tree().CountBoxEnabled());
-  if (!countBox_->hasFocus()) countBox_->setText(FromCp936(c_.Tree().CountText()));
-  gridModel_->Refresh(grid_->EditingIndex());
-  RefreshBoxes();
 }
 
-void MainWindow::TreeRebuilt() {
-  if (!treeModel_) return;
-  treeModel_->Refresh(true);
-  RefreshTree();
-}
-
-void MainWindow::RecentFilesChanged() {
-  if (!fileMenu_) return;
+void MainWindow::ShowRecentFiles() {
   for (QAction* a : recentActions_) {
     fileMenu_->removeAction(a);
     a->deleteLater();
@@ -550,53 +243,53 @@ void MainWindow::RecentFilesChanged() {
   const std::vector<std::string>& recent = c_.RecentFiles();
   for (std::size_t i = 0; i < recent.size(); ++i) {
     auto* a = new QAction(FromCp936(recent[i]), fileMenu_);
-    connect(a, &QAction::triggered, this, [this, i] { c_.OpenRecentFile(i); });
+    connect(a, &QAction::triggered, this, [this, i] {
+      Grid()->CommitEditor();
+      c_.OpenRecentFile(i);
+    });
     fileMenu_->addAction(a);
     recentActions_.push_back(a);
   }
 }
 
-// --- The boxes around the grid -------------------------------------------------
-
-void MainWindow::FieldBoxEdited(const QString& text) {
-  const std::optional<std::string> t = TryToCp936(text);
-  const ui::GridColumn& col = ui::RecordColumns()[static_cast<std::size_t>(c_.Grid().Column())];
-  if (!t || col.ReadOnly) return;
-  c_.Guarded([&] { c_.Grid().SetField(col.Field, *t); });
-  gridModel_->Reload();
-  annotations_->Refresh();
-}
-
-void MainWindow::OpenFormulaBox() {
-  const QModelIndex cur = gridModel_->CurrentIndex();
-  const QRect cell = grid_->visualRect(cur);
-  const QPoint at = grid_->viewport()->mapTo(formulaBox_->parentWidget(), cell.topLeft());
-  const QString text = FromCp936(c_.Grid().CellText(c_.Grid().CurrentDisplayRow(), c_.FormulaBoxColumn()));
-  formulaBox_->setPlainText(text);
-  const ui::BoxSize s = ui::FormulaBoxSize(cell.width(), grid_->x(), ToCp936Replacing(text).size());
-  formulaBox_->setGeometry(at.x(), at.y(), s.Width, s.Height);
-  formulaBox_->show();
-  formulaBox_->raise();
-  formulaBox_->setFocus();
-  formulaBox_->moveCursor(QTextCursor::End);
-}
-
-void MainWindow::CloseFormulaBox(bool moveOn) {
-  if (!formulaBox_->isVisible()) return;
-  formulaBox_->hide();
-  const ui::GridColumn& col = ui::RecordColumns()[static_cast<std::size_t>(c_.FormulaBoxColumn())];
-  if (const auto t = TryToCp936(formulaBox_->toPlainText())) {
-    if (*t != c_.Grid().CellText(c_.Grid().CurrentDisplayRow(), c_.FormulaBoxColumn()))
-      c_.Guarded([&] { c_.Grid().SetField(col.Field, *t); });
+void MainWindow::OpenToolWindow(ui::ToolWindow window) {
+  if (window == ui::ToolWindow::About) {
+    AboutDialog about(this);
+    about.exec();
+    return;
   }
-  if (moveOn) {
-    c_.FormulaBoxEnter();
-    grid_->setFocus();
-  } else {
-    c_.CloseFormulaBox();
+  QPointer<QWidget>& slot = toolWindows_[window];
+  if (!slot) {
+    if (window == ui::ToolWindow::Variables) slot = CreateVariablesWindow(c_, this);
+    if (window == ui::ToolWindow::Symbols) slot = CreateSymbolPalette(c_, this);
+    if (!slot) return;  // the door and window window comes later
+    // Opened the first time centred over the main window.
+    slot->adjustSize();
+    slot->move(frameGeometry().center() - slot->rect().center());
   }
-  gridModel_->Reload();
+  slot->show();
+  slot->setWindowState(slot->windowState() & ~Qt::WindowMinimized);
+  slot->raise();
 }
+
+void MainWindow::ScheduleIdle(int delayMs) {
+  if (idleScheduled_) return;
+  idleScheduled_ = true;
+  QTimer::singleShot(delayMs, this, &MainWindow::RunIdle);
+}
+
+void MainWindow::RunIdle() {
+  idleScheduled_ = false;
+  // A dialog, a menu, the progress window or an action holds the loop: later.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || host_.InProgress() || c_.Busy()) {
+    ScheduleIdle(100);
+    return;
+  }
+  if (c_.HandOversWaiting() > 0) Grid()->CommitEditor();
+  c_.Idle();
+}
+
+// --- Menus -----------------------------------------------------------------------
 
 void MainWindow::ShowTreeMenu(const QPoint& at) {
   c_.NodeMenuOpened();
@@ -607,12 +300,11 @@ void MainWindow::ShowTreeMenu(const QPoint& at) {
     else if (QAction* a = Action(e))
       menu.addAction(a);
   }
-  menu.exec(tree_->viewport()->mapToGlobal(at));
+  menu.exec(at);
 }
 
-void MainWindow::ShowGridMenu(const QPoint& at) {
-  const QModelIndex i = grid_->indexAt(at);
-  if (i.isValid() && (i.column() < ui::kColumnCode || i.column() > ui::kColumnValue)) return;
+void MainWindow::ShowGridMenu(const QPoint& at, int column) {
+  if (column >= 0 && (column < ui::kColumnCode || column > ui::kColumnValue)) return;
   QMenu menu(this);
   for (const std::string& e : ui::GridPopupMenu().Entries) {
     if (e == ui::kSeparator)
@@ -620,7 +312,7 @@ void MainWindow::ShowGridMenu(const QPoint& at) {
     else if (QAction* a = Action(e))
       menu.addAction(a);
   }
-  menu.exec(grid_->viewport()->mapToGlobal(at));
+  menu.exec(at);
 }
 
 // --- Start, hand-over, close ---------------------------------------------------
@@ -633,17 +325,20 @@ void MainWindow::HandOver(const QString& path) {
   activateWindow();
   const std::optional<std::string> p = TryToCp936(path);
   if (!p) {
-    host_.MessageBox(text::Gbk("用户文件的路径含有无法使用的字符。"), platform::MsgCaption::Warning,
-                     platform::MsgIcon::Warning, platform::MsgButtons::Ok);
+    c_.Guarded([this] {
+      c_.Host().MessageBox(text::Gbk("用户文件的路径含有无法使用的字符。"), platform::MsgCaption::Warning,
+                           platform::MsgIcon::Warning, platform::MsgButtons::Ok);
+    });
     return;
   }
-  c_.HandOver(*p);
+  c_.QueueHandOver(*p);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  Grid()->CommitEditor();
   if (c_.Closed() || c_.Close()) {
     timer_->stop();
-    for (QWidget* w : {variablesWindow_.data(), symbolPalette_.data()})
+    for (auto& [kind, w] : toolWindows_)
       if (w) w->close();
     event->accept();
   } else {
@@ -651,23 +346,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-// --- MainWindowHooks -----------------------------------------------------------
-
-void MainWindow::OpenToolWindow(const QString& className) {
-  if (className == QLatin1String("TfmAbout")) {
-    AboutDialog about(this);
-    about.exec();
-    return;
-  }
-  QPointer<QWidget>* slot = className == QLatin1String("TfmVal")       ? &variablesWindow_
-                            : className == QLatin1String("TfmFhAndWj") ? &symbolPalette_
-                                                                       : nullptr;
-  if (!slot) return;  // the door and window window comes later
-  if (!*slot) *slot = className == QLatin1String("TfmVal") ? CreateVariablesWindow(c_, this) : CreateSymbolPalette(c_, this);
-  (*slot)->show();
-  (*slot)->setWindowState((*slot)->windowState() & ~Qt::WindowMinimized);
-  (*slot)->raise();
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  WrapToolBars();
 }
+
+void MainWindow::WrapToolBars() {
+  // The bars go on a second row when one row would push the quota-library box out.
+  int wanted = 0;
+  for (QToolBar* bar : findChildren<QToolBar*>())
+    if (toolBarArea(bar) == Qt::TopToolBarArea && bar->isVisible()) wanted += bar->sizeHint().width() + 8;
+  const bool broken = toolBarBreak(quotaBar_);
+  if (wanted > width() && !broken) {
+    insertToolBarBreak(quotaBar_);
+  } else if (wanted <= width() && broken) {
+    removeToolBarBreak(quotaBar_);
+  }
+}
+
+// --- MainWindowHooks -----------------------------------------------------------
 
 QWidget* MainWindow::ControlNamed(const QString& objectName) {
   if (objectName.isEmpty()) return nullptr;
@@ -677,17 +374,17 @@ QWidget* MainWindow::ControlNamed(const QString& objectName) {
 platform::FocusControl MainWindow::FocusedControl() {
   QWidget* f = QApplication::focusWidget();
   auto within = [f](QWidget* w) { return f && w && (f == w || w->isAncestorOf(f)); };
-  if (within(grid_)) return platform::FocusControl::RecordGrid;
-  if (within(parameterGrid_)) return platform::FocusControl::ParameterGrid;
-  if (within(quotaTree_)) return platform::FocusControl::QuotaTree;
+  if (within(Grid())) return platform::FocusControl::RecordGrid;
+  if (within(records_->Panel()->ParameterGrid())) return platform::FocusControl::ParameterGrid;
+  if (within(project_->QuotaTree())) return platform::FocusControl::QuotaTree;
   return platform::FocusControl::Other;
 }
 
 void MainWindow::FocusControl(platform::FocusControl control) {
   switch (control) {
-    case platform::FocusControl::RecordGrid: grid_->setFocus(); break;
-    case platform::FocusControl::ParameterGrid: parameterGrid_->setFocus(); break;
-    case platform::FocusControl::QuotaTree: quotaTree_->setFocus(); break;
+    case platform::FocusControl::RecordGrid: Grid()->setFocus(); break;
+    case platform::FocusControl::ParameterGrid: records_->Panel()->ParameterGrid()->setFocus(); break;
+    case platform::FocusControl::QuotaTree: project_->QuotaTree()->setFocus(); break;
     case platform::FocusControl::Other: break;
   }
 }
@@ -708,14 +405,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::MouseButtonRelease:
       if (auto* w = qobject_cast<QWidget*>(watched)) {
-        if (w == fieldBox_ || w == formulaBox_ || w == parameterGrid_ || w == grid_)
+        if (w == FieldBox() || w == static_cast<QWidget*>(records_->FormulaBox()) ||
+            w == records_->Panel()->ParameterGrid() ||
+            w == Grid())
           c_.NoteInsertionTarget(w->objectName().toStdString());
-      }
-      break;
-    case QEvent::FocusOut:
-      if (watched == fieldBox_) {
-        c_.Guarded([this] { c_.Grid().Leave(); });
-        gridModel_->Reload();
       }
       break;
     default:

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: menus, tool bars, pop-up menus and the status bar built from the
-// core's command table; the project tree, the record grid with the boxes around it,
-// and the five-second timer. Every action goes to the MainController, which decides
-// what happens; the window shows the result.
+// core's command table, the project pane on the left and the record area on the
+// right, the tool windows and the five-second timer. Every action goes to the
+// MainController, which decides what happens; the window follows its change events.
+// Work the controller leaves for an idle event loop (messages and windows of actions
+// that came from inside a view, hand-overs) is run once no dialog or menu is open.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -10,8 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/main_controller.h"
 #include "qt/qt_host.h"
+#include "ui/change_channel.h"
+#include "ui/main_controller.h"
 
 class QAction;
 class QComboBox;
@@ -20,20 +23,17 @@ class QLineEdit;
 class QMenu;
 class QTextEdit;
 class QTimer;
-class QToolButton;
+class QToolBar;
 class QTreeView;
-class QTreeWidget;
 
 namespace takeoff::qtui {
 
-class AnnotationFields;
-class DbImage;
 class PicDrawGrid;
-class ProjectTreeModel;
-class RecordGridModel;
+class ProjectPane;
+class RecordArea;
 class RecordGridView;
 
-class MainWindow : public QMainWindow, public ui::ControllerView, public MainWindowHooks {
+class MainWindow : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
 public:
   MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesystem::path programFolder);
@@ -41,24 +41,23 @@ public:
 
   ui::MainController& Controller() { return c_; }
   QAction* Action(const std::string& name) const;
-  RecordGridView* Grid() const { return grid_; }
-  QTreeView* Tree() const { return tree_; }
-  QLineEdit* FieldBox() const { return fieldBox_; }
+  RecordGridView* Grid() const;
+  QTreeView* Tree() const;
+  QLineEdit* FieldBox() const;
+  RecordArea* Records() const { return records_; }
+  ProjectPane* Project() const { return project_; }
   QTimer* Timer() const { return timer_; }
   QLabel* StatusPanel(int i) const { return status_[static_cast<std::size_t>(i)]; }
+  QToolBar* QuotaBar() const { return quotaBar_; }
+  // The tool window of a kind, once it was opened.
+  QWidget* ToolWindow(ui::ToolWindow window) const;
 
   // After the first showing: the command-line file and the About window.
   void FirstShown(const std::optional<std::string>& argument);
-  // A file handed over by a second instance.
+  // A file handed over by a second instance: opened once the event loop is free.
   void HandOver(const QString& path);
 
-  // ui::ControllerView.
-  void Changed() override;
-  void TreeRebuilt() override;
-  void RecentFilesChanged() override;
-
   // MainWindowHooks.
-  void OpenToolWindow(const QString& className) override;
   QWidget* ControlNamed(const QString& objectName) override;
   platform::FocusControl FocusedControl() override;
   void FocusControl(platform::FocusControl control) override;
@@ -66,50 +65,43 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildActions();
   void BuildMenus();
   void BuildToolBars();
-  QWidget* BuildLeftColumn();
-  QWidget* BuildRightArea();
   void BuildStatusBar();
+  void BuildShapePicker();
+  void Changed(const ui::Change& change);
+  void ShowCommands();
+  void ShowStatus();
+  void ShowRecentFiles();
+  void OpenToolWindow(ui::ToolWindow window);
   void RunCommand(const std::string& name);
-  void RefreshCommands();
-  void RefreshTree();
-  void RefreshBoxes();
-  void OpenFormulaBox();
-  void CloseFormulaBox(bool moveOn);
-  void FieldBoxEdited(const QString& text);
   void ShowTreeMenu(const QPoint& at);
-  void ShowGridMenu(const QPoint& at);
+  void ShowGridMenu(const QPoint& at, int column);
+  // Runs the controller's Idle as soon as no dialog, menu or action holds the loop.
+  void ScheduleIdle(int delayMs = 0);
+  void RunIdle();
+  void WrapToolBars();
 
   QtHost& host_;
   ui::MainController c_;
   std::map<std::string, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;
-  QMenu* nodeMenu_ = nullptr;
   std::vector<QAction*> recentActions_;
-  ProjectTreeModel* treeModel_ = nullptr;
-  RecordGridModel* gridModel_ = nullptr;
-  QTreeView* tree_ = nullptr;
-  QTreeWidget* quotaTree_ = nullptr;
-  RecordGridView* grid_ = nullptr;
-  QLineEdit* fieldBox_ = nullptr;
-  QLineEdit* countBox_ = nullptr;
+  ProjectPane* project_ = nullptr;
+  RecordArea* records_ = nullptr;
+  QToolBar* quotaBar_ = nullptr;
   QComboBox* quotaBox_ = nullptr;
-  QTextEdit* formulaBox_ = nullptr;
-  QWidget* parameterGrid_ = nullptr;
-  AnnotationFields* annotations_ = nullptr;
-  DbImage* shapeImage_ = nullptr;
   QWidget* shapePicker_ = nullptr;
   PicDrawGrid* picGrid_ = nullptr;
-  QWidget* annotationPanel_ = nullptr;
-  AnnotationFields* panelFields_ = nullptr;
   std::array<QLabel*, 3> status_{};
   QTimer* timer_ = nullptr;
-  QPointer<QWidget> variablesWindow_, symbolPalette_;
-  bool refreshing_ = false;
+  std::map<ui::ToolWindow, QPointer<QWidget>> toolWindows_;
+  bool idleScheduled_ = false;
+  ui::Subscription subscription_;
 };
 
 }  // namespace takeoff::qtui

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -134,6 +135,13 @@ MsgAnswer QtHost::MessageBox(const std::string& text, platform::MsgCaption capti
       break;
   }
   box.setDefaultButton(choices.front().button);
+  // The box is at least as wide as its caption with the title bar's buttons, so the
+  // caption shows whole.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   // Escape (and the close button) answers with the last button: OK, Cancel or No.
   box.setEscapeButton(choices.back().button);
   box.exec();
@@ -212,10 +220,6 @@ void QtHost::ShowProgress(int percent) {
 }
 
 void QtHost::CloseProgress() { progress_.reset(); }
-
-void QtHost::OpenWindow(const std::string& className) {
-  if (hooks_) hooks_->OpenToolWindow(FromCp936(className));
-}
 
 bool QtHost::OpenWithViewer(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(FromCp936(path)));

@@ -20,8 +20,6 @@ class QtEditControl;
 class MainWindowHooks {
 public:
   virtual ~MainWindowHooks() = default;
-  // Opens the tool window of class `className` ("TfmVal", "TfmAbout", ...).
-  virtual void OpenToolWindow(const QString& className) = 0;
   // The main window's control with this object name, nullptr when there is none.
   virtual QWidget* ControlNamed(const QString& objectName) = 0;
   // Which of the focus-key controls has the focus, and moving it there.
@@ -64,7 +62,6 @@ public:
   void SetWaitCursor(bool on) override;
   void ShowProgress(int percent) override;
   void CloseProgress() override;
-  void OpenWindow(const std::string& className) override;
   bool OpenWithViewer(const std::string& path) override;
   void SetClipboardText(const std::string& text) override;
   void PasteInto(const std::string& control) override;

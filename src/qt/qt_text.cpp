@@ -83,6 +83,12 @@ qsizetype Utf16Offset(const QString& text, std::size_t bytes) {
   return result;
 }
 
+char32_t FirstOutsideCodePage(const QString& text) {
+  for (const char32_t c : text.toUcs4())
+    if (!TryToCp936(QString::fromUcs4(&c, 1))) return c;
+  return 0;
+}
+
 QValidator::State Cp936Validator::validate(QString& input, int& /*pos*/) const {
   return TryToCp936(input) ? Acceptable : Invalid;
 }

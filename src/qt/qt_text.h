@@ -3,9 +3,8 @@
 //
 // Towards the screen the conversion is lossy (bytes that are no code page 936
 // character show as U+FFFD). Towards the core a character the code page cannot hold
-// is never replaced: ToCp936 throws, TryToCp936 answers nothing, and the text boxes
-// that feed the core carry a Cp936Validator so that such characters cannot be typed
-// or pasted in the first place.
+// is never replaced: ToCp936 throws, TryToCp936 answers nothing, and the boxes that
+// feed the core refuse such text with a message naming the character.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +21,9 @@ QString FromCp936(std::string_view cp936);
 std::string ToCp936(const QString& text);
 // Nothing when `text` holds a character outside code page 936.
 std::optional<std::string> TryToCp936(const QString& text);
+// The first character of `text` that code page 936 cannot hold, as a Unicode value;
+// 0 when it holds none.
+char32_t FirstOutsideCodePage(const QString& text);
 // Every character outside code page 936 becomes '?'. Only for reading back a box that
 // was filled around the validators; the byte offsets below count such a character 1.
 std::string ToCp936Replacing(const QString& text);

@@ -4,9 +4,9 @@
 #include <QColor>
 #include <QFont>
 
-#include "ui/main_controller.h"
 #include "qt/fonts.h"
 #include "qt/qt_text.h"
+#include "ui/main_controller.h"
 
 namespace takeoff::qtui {
 namespace {
@@ -16,12 +16,42 @@ QColor ToQColor(const ui::Rgb& c) { return QColor(c.R, c.G, c.B); }
 }  // namespace
 
 RecordGridModel::RecordGridModel(ui::MainController& controller, QObject* parent)
-    : QAbstractTableModel(parent), c_(controller) {
-  c_.Data().dataCDataset.AddObserver(this);
-  rows_ = c_.Grid().DisplayRowCount();
+    : QAbstractTableModel(parent), c_(controller), rows_(controller.DisplayRowCount()) {
+  subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) { Changed(c); });
 }
 
-RecordGridModel::~RecordGridModel() { c_.Data().dataCDataset.RemoveObserver(this); }
+void RecordGridModel::Changed(const ui::Change& change) {
+  switch (change.Kind) {
+    case ui::ChangeKind::RowsReset:
+      if (committing_) {
+        // Not under the view while it hands an editor's text over: right after.
+        if (!resetWaiting_) {
+          resetWaiting_ = true;
+          QMetaObject::invokeMethod(this, [this] { Reset(); }, Qt::QueuedConnection);
+        }
+        return;
+      }
+      Reset();
+      break;
+    case ui::ChangeKind::RowChanged:
+      if (rows_ == 0 || resetWaiting_) return;
+      if (change.Row == 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+      else if (change.Row <= rows_)
+        emit dataChanged(index(change.Row - 1, 0), index(change.Row - 1, columnCount() - 1));
+      break;
+    default:
+      break;
+  }
+}
+
+void RecordGridModel::Reset() {
+  resetWaiting_ = false;
+  beginResetModel();
+  rows_ = c_.DisplayRowCount();
+  endResetModel();
+  emit rowsMadeAnew();
+}
 
 int RecordGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
@@ -30,23 +60,22 @@ int RecordGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= c_.Grid().DisplayRowCount()) return {};
-  ui::RecordGrid& g = c_.Grid();
+  if (!index.isValid() || index.row() >= rows_) return {};
   const int row = index.row() + 1;
   const ui::GridColumn& col = ui::RecordColumns()[static_cast<std::size_t>(index.column())];
   switch (role) {
     case Qt::DisplayRole:
-      return WithAxisLabelStandIns(FromCp936(g.CellText(row, index.column())));
+      return WithAxisLabelStandIns(FromCp936(c_.CellText(row, index.column())));
     case Qt::EditRole:
-      return FromCp936(g.CellText(row, index.column()));
+      return FromCp936(c_.CellText(row, index.column()));
     case Qt::ForegroundRole: {
-      const ui::CellLook look = g.Look(row, index.column(), false);
+      const ui::CellLook look = c_.Look(row, index.column(), false);
       if (look.Text) return QBrush(ToQColor(*look.Text));
       if (col.Text) return QBrush(ToQColor(*col.Text));
       return {};
     }
     case Qt::BackgroundRole: {
-      const ui::CellLook look = g.Look(row, index.column(), false);
+      const ui::CellLook look = c_.Look(row, index.column(), false);
       if (look.Background) return QBrush(ToQColor(*look.Background));
       if (col.Background) return QBrush(ToQColor(*col.Background));
       return {};
@@ -79,66 +108,24 @@ Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const {
 }
 
 bool RecordGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid()) return false;
-  const ui::GridColumn& col = ui::RecordColumns()[static_cast<std::size_t>(index.column())];
-  if (col.ReadOnly) return false;
-  const std::optional<std::string> text = TryToCp936(value.toString());
-  if (!text) return false;  // the editors refuse such characters already
-  ui::RecordGrid& g = c_.Grid();
-  if (g.CellText(index.row() + 1, index.column()) == *text) return true;  // nothing typed
-  if (g.RecordOfDisplayRow(index.row() + 1) != g.Row() && g.RecordOfDisplayRow(index.row() + 1) != 0)
-    c_.Guarded([&] { g.GoToRow(g.RecordOfDisplayRow(index.row() + 1)); });
+  if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_) return false;
+  // At once, into the record the editor was opened on: the controller shows any
+  // message once the event loop is free, and the rows made anew wait for the view to
+  // be done with its editor.
+  const QString text = value.toString();
   committing_ = true;
-  c_.Guarded([&] { g.SetField(col.Field, *text); });
-  committing_ = false;
-  if (rows_ != g.DisplayRowCount())
-    ReloadSoon();
+  if (const std::optional<std::string> cp = TryToCp936(text))
+    c_.TypeIntoCell(index.row() + 1, index.column(), *cp);
   else
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    c_.RefuseCharacter(FirstOutsideCodePage(text));
+  committing_ = false;
   return true;
 }
 
 QModelIndex RecordGridModel::CurrentIndex() const {
-  const int row = c_.Grid().CurrentDisplayRow();
+  const int row = c_.CurrentDisplayRow();
   if (row < 1 || row > rows_) return {};
-  return index(row - 1, c_.Grid().Column());
-}
-
-void RecordGridModel::Reload() {
-  beginResetModel();
-  rows_ = c_.Grid().DisplayRowCount();
-  endResetModel();
-  emit currentMoved();
-}
-
-void RecordGridModel::Refresh(const QModelIndex& editing) {
-  if (!editing.isValid() || rows_ != c_.Grid().DisplayRowCount() || editing != CurrentIndex()) return Reload();
-  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-}
-
-void RecordGridModel::ReloadSoon() {
-  if (reloadPending_) return;
-  reloadPending_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        reloadPending_ = false;
-        Reload();
-      },
-      Qt::QueuedConnection);
-}
-
-void RecordGridModel::TableReset(data::Table&) { committing_ ? ReloadSoon() : Reload(); }
-
-void RecordGridModel::RowChanged(data::Table&, int recNo) {
-  if (rows_ != c_.Grid().DisplayRowCount()) return committing_ ? ReloadSoon() : Reload();
-  if (recNo >= 1 && recNo <= rows_) emit dataChanged(index(recNo - 1, 0), index(recNo - 1, columnCount() - 1));
-}
-
-void RecordGridModel::StateChanged(data::Table&) {
-  if (rows_ != c_.Grid().DisplayRowCount()) return committing_ ? ReloadSoon() : Reload();
-  const int row = c_.Grid().CurrentDisplayRow();
-  if (row >= 1 && row <= rows_) emit dataChanged(index(row - 1, 0), index(row - 1, columnCount() - 1));
+  return index(row - 1, c_.Column());
 }
 
 }  // namespace takeoff::qtui

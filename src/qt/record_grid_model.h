@@ -1,20 +1,19 @@
 #pragma once
-// The record grid's item model: shows the core's RecordGrid (the current node's
-// records in view) and forwards typing into a cell. Only the rows on screen are
-// fetched, as the view asks for them.
+// The record grid's item model: the current node's records as the controller shows
+// them. It follows the controller's change events; typing into a cell goes to the
+// controller. Only the rows on screen are read, as the view asks for them.
 #include <QAbstractTableModel>
 
-#include "data/table.h"
+#include "ui/change_channel.h"
 
 namespace takeoff::ui { class MainController; }
 
 namespace takeoff::qtui {
 
-class RecordGridModel : public QAbstractTableModel, public data::TableObserver {
+class RecordGridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   explicit RecordGridModel(ui::MainController& controller, QObject* parent = nullptr);
-  ~RecordGridModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,32 +22,22 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-  // The view's current cell for the core's current record and column.
+  // The view's cell for the controller's current record and column.
   QModelIndex CurrentIndex() const;
-  // Everything is shown anew (after a command changed the view's rows).
-  void Reload();
-  // Shows the core's state again. While a cell editor is open on `editing` and the
-  // rows and the current cell stand as they were, the rows are repainted in place
-  // instead of reset, so the editor and its text survive (the timer's refresh).
-  void Refresh(const QModelIndex& editing);
-
-  // data::TableObserver.
-  void TableReset(data::Table&) override;
-  void RowChanged(data::Table&, int recNo) override;
-  void StateChanged(data::Table&) override;
 
 signals:
-  // The core's current record or row count changed under the view.
-  void currentMoved();
+  // The rows were made anew (after the reset): the view follows the current cell.
+  void rowsMadeAnew();
 
 private:
-  // A reload while the view is committing an editor waits for the event loop.
-  void ReloadSoon();
+  void Changed(const ui::Change& change);
+  void Reset();
 
   ui::MainController& c_;
-  int rows_ = 0;  // the row count the view was last told
-  bool committing_ = false;
-  bool reloadPending_ = false;
+  int rows_ = 0;                // the row count the view was last told
+  bool committing_ = false;     // a cell editor is handing its text over
+  bool resetWaiting_ = false;
+  ui::Subscription subscription_;
 };
 
 }  // namespace takeoff::qtui

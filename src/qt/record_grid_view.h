@@ -1,22 +1,30 @@
 #pragma once
-// The record grid: a table view over RecordGridModel. Keys and clicks go to the
-// core's RecordGrid and MainController (Enter and Tab movement with appending, the
-// formula edit box, the annotation panel, the "…" button); the view only follows.
+// The record grid: a table view over RecordGridModel. Every key and click that moves,
+// selects or edits goes to the controller as one action; the current cell and the
+// highlighted rows follow the controller's change events.
+//
+// Keys as a surveyor expects them: Enter and Tab move on through the columns (Enter
+// skipping the read-only ones), Shift+Tab back, both wrapping to the next or previous
+// row and never leaving the grid; a typed key replaces the cell's text, F2 and a
+// double-click edit at its end.
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include "ui/change_channel.h"
 
 namespace takeoff::ui { class MainController; }
 
 namespace takeoff::qtui {
 
 class RecordGridModel;
+class RecordGridView;
 
-// The cell editors: a text box that refuses characters outside the code page, a
-// pick list for the unit, and a "…" button for code and name.
+// The cell editors: a text box, a pick list for the unit, and a "…" button for code
+// and name.
 class RecordCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  explicit RecordCellDelegate(ui::MainController& controller, QObject* parent = nullptr);
+  RecordCellDelegate(ui::MainController& controller, RecordGridView& view);
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -30,24 +38,30 @@ protected:
 
 private:
   ui::MainController& c_;
+  RecordGridView& view_;
 };
 
 class RecordGridView : public QTableView {
   Q_OBJECT
 public:
   RecordGridView(ui::MainController& controller, RecordGridModel& model, QWidget* parent = nullptr);
+  using QTableView::edit;
 
-  // The view's current cell and selection from the core.
-  void FollowCore();
   // The cell whose editor is open; invalid when none is.
   QModelIndex EditingIndex() const { return state() == EditingState ? currentIndex() : QModelIndex(); }
+  // The open editor's text goes to the controller (before the grid's node changes).
+  void CommitEditor();
+  // Whether the open editor was opened by a typed key (it then starts empty).
+  bool OpenedByKey() const { return openedByKey_; }
+  // The formula column takes the width the others leave.
+  void FitColumns();
 
 signals:
-  // The core's grid moved or changed: the boxes around the grid follow.
-  void coreChanged();
   void formulaBoxRequested();
 
 protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -55,13 +69,23 @@ protected:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // No jumping to a cell that starts with the typed text: a key edits the current cell.
+  void keyboardSearch(const QString&) override {}
 
 private:
-  void Advance(bool tab);
+  void Changed(const ui::Change& change);
+  void FollowCurrent();
+  void FollowSelection();
+  void Key(int key);
 
   ui::MainController& c_;
   RecordGridModel& model_;
-  bool following_ = false;
+  bool following_ = false;   // the view moves as the controller says: nothing to forward
+  bool forwarding_ = false;  // the view moved as the user said: nothing to follow
+  bool movingCurrent_ = false;
+  bool openedByKey_ = false;
+  ui::Subscription subscription_;
 };
 
 }  // namespace takeoff::qtui

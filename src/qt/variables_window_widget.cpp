@@ -29,20 +29,20 @@ using ui::TableColumn;
 using ui::VariablesPage;
 using ui::VariablesWindow;
 
-// One page's grid: the rows the core shows for the page's table. Typing into a cell
-// goes to the core; every change of the table is shown again.
-class PageModel : public QAbstractTableModel, public data::TableObserver {
+// One page's grid: the rows the controller shows for the page's table. Typing into a
+// cell goes to the controller; the grid follows the window's change events.
+class PageModel : public QAbstractTableModel {
 public:
-  PageModel(ui::MainController& c, VariablesWindow& core, VariablesPage page, data::Table& table,
-            std::vector<TableColumn> columns, QObject* parent)
-      : QAbstractTableModel(parent), c_(c), core_(core), page_(page), table_(table), columns_(std::move(columns)) {
-    rows_ = core_.GridRowCount(page_);
-    table_.AddObserver(this);
+  PageModel(ui::MainController& c, VariablesPage page, std::vector<TableColumn> columns, QObject* parent)
+      : QAbstractTableModel(parent), c_(c), page_(page), columns_(std::move(columns)) {
+    rows_ = c_.Read([&] { return c_.Variables().GridRowCount(page_); });
+    subscription_ = ui::Subscription(c_.Variables().Changes(), [this](const ui::Change& ch) {
+      if (ch.Page == static_cast<int>(page_)) Changed(ch);
+    });
   }
-  ~PageModel() override { table_.RemoveObserver(this); }
 
-  // Called after the model showed a change: the view's current cell follows the core.
-  std::function<void()> Changed;
+  // The controller's current row moved: the view's current cell follows.
+  std::function<void()> CurrentMoved;
 
   VariablesPage Page() const { return page_; }
   const TableColumn& Column(int i) const { return columns_[static_cast<std::size_t>(i)]; }
@@ -59,11 +59,13 @@ public:
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid()) return {};
+    if (!index.isValid() || index.row() >= rows_) return {};
     switch (role) {
       case Qt::DisplayRole:
       case Qt::EditRole:
-        return FromCp936(core_.GridCellText(page_, index.row() + 1, Column(index.column()).Field));
+        return FromCp936(c_.Read([&] {
+          return c_.Variables().GridCellText(page_, index.row() + 1, Column(index.column()).Field);
+        }));
       case Qt::TextAlignmentRole:
         return Column(index.column()).Centred ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
       default:
@@ -87,70 +89,44 @@ public:
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid() || page_ != VariablesPage::UserVariables) return false;
-    const std::optional<std::string> text = TryToCp936(value.toString());
-    if (!text) return false;  // the editor refuses such characters already
-    committing_ = true;
-    c_.Guarded([&] { core_.SetVariableField(index.row() + 1, Column(index.column()).Field, *text); });
-    committing_ = false;
-    ShowSoon();
+    const QString text = value.toString();
+    if (const std::optional<std::string> cp = TryToCp936(text))
+      c_.TypeVariable(index.row() + 1, Column(index.column()).Field, *cp);
+    else
+      c_.RefuseCharacter(FirstOutsideCodePage(text));
     return true;
   }
 
-  // Shows the table anew: a reset when the row count changed, else every cell.
-  void Show() {
-    const int rows = core_.GridRowCount(page_);
-    if (rows != rows_) {
-      beginResetModel();
-      rows_ = rows;
-      endResetModel();
-    } else if (rows_ > 0) {
-      emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-    }
-    if (Changed) Changed();
-  }
-
-  // data::TableObserver. While the view commits an editor the model must not reset
-  // under it: the change is shown once the commit is over.
-  void TableReset(data::Table&) override { Notify(); }
-  void RowChanged(data::Table&, int) override { Notify(); }
-  void CursorMoved(data::Table&, int) override { Notify(); }
-  void StateChanged(data::Table&) override { Notify(); }
-
 private:
-  void Notify() { committing_ ? ShowSoon() : Show(); }
-  void ShowSoon() {
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          pending_ = false;
-          Show();
-        },
-        Qt::QueuedConnection);
+  void Changed(const ui::Change& change) {
+    switch (change.Kind) {
+      case ui::ChangeKind::RowsReset:
+        beginResetModel();
+        rows_ = c_.Read([&] { return c_.Variables().GridRowCount(page_); });
+        endResetModel();
+        break;
+      case ui::ChangeKind::RowChanged:
+        if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        break;
+      case ui::ChangeKind::CurrentMoved:
+        if (CurrentMoved) CurrentMoved();
+        break;
+      default:
+        break;
+    }
   }
 
   ui::MainController& c_;
-  VariablesWindow& core_;
   VariablesPage page_;
-  data::Table& table_;
   std::vector<TableColumn> columns_;
   int rows_ = 0;  // the row count the view was last told
-  bool committing_ = false;
-  bool pending_ = false;
+  ui::Subscription subscription_;
 };
 
-// Cell editors that refuse characters outside the code page; the selected cell is
-// drawn on the highlight colour in yellow bold.
+// The selected cell is drawn on the highlight colour in yellow bold.
 class PageDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setValidator(new Cp936Validator(box));
-    return editor;
-  }
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -165,12 +141,12 @@ protected:
   }
 };
 
-// A page's grid: moving to another row moves the table's cursor through the core,
-// and on the variables page Enter moves on as the core says.
+// A page's grid: moving to another row moves the table's cursor through the
+// controller, and on the variables page Enter moves on as the controller says.
 class PageView : public QTableView {
 public:
-  PageView(ui::MainController& c, VariablesWindow& core, PageModel& model, QWidget* parent)
-      : QTableView(parent), c_(c), core_(core), model_(model) {
+  PageView(ui::MainController& c, PageModel& model, QWidget* parent)
+      : QTableView(parent), c_(c), core_(c.Variables()), model_(model) {
     setModel(&model_);
     setItemDelegate(new PageDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,7 +156,7 @@ public:
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setVisible(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    model_.Changed = [this] { FollowCore(); };
+    model_.CurrentMoved = [this] { FollowCore(); };
     FollowCore();
   }
 
@@ -203,7 +179,7 @@ public:
   // current column when -1).
   void FollowCore(int column = -1) {
     if (column < 0) column = std::max(0, currentIndex().column());
-    const int row = core_.CurrentGridRow(model_.Page());
+    const int row = c_.Read([&] { return core_.CurrentGridRow(model_.Page()); });
     if (row < 1 || row > model_.rowCount()) return;
     const QModelIndex target = model_.index(row - 1, column);
     if (target == currentIndex() && selectionModel()->isSelected(target)) return;
@@ -240,8 +216,9 @@ protected:
 
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
     QTableView::closeEditor(editor, hint);
-    // The editor's Enter: the cell was committed, now move on.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && model_.Page() == VariablesPage::UserVariables) Advance();
+    // The editor's Enter: the cell was committed, now move on once the editor is gone.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && model_.Page() == VariablesPage::UserVariables)
+      QMetaObject::invokeMethod(this, [this] { Advance(); }, Qt::QueuedConnection);
   }
 
 private:
@@ -250,7 +227,6 @@ private:
     const std::string field = model_.Column(i.isValid() ? i.column() : 0).Field;
     std::string next = field;
     c_.Guarded([&] { next = core_.EnterKey(field); });
-    model_.Show();
     FollowCore(std::max(0, model_.ColumnOf(next)));
   }
 
@@ -267,7 +243,7 @@ PageView* AsPageView(QTableView* v) { return static_cast<PageView*>(v); }
 VariablesWindowWidget::VariablesWindowWidget(ui::MainController& controller, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      c_(controller), core_(controller.Data(), controller.Host(), controller.InsertionTarget()) {
+      c_(controller) {
   setObjectName(QString::fromLatin1(VariablesWindow::ClassName()));
   setWindowTitle(FromCp936(VariablesWindow::Caption()));
   resize(560, 320);
@@ -311,13 +287,12 @@ VariablesWindowWidget::VariablesWindowWidget(ui::MainController& controller, QWi
   PageChanged(pages_->currentIndex());
 }
 
-// The grids and their models go before the core they show.
+// The grids and their models go while the controller they read is still there.
 VariablesWindowWidget::~VariablesWindowWidget() { delete pages_; }
 
 QTableView* VariablesWindowWidget::AddPage(VariablesPage page, const std::vector<TableColumn>& columns) {
-  data::Table& table = page == VariablesPage::UserVariables ? c_.Data().DataSetVal : c_.Data().DataWindows;
-  auto* model = new PageModel(c_, core_, page, table, columns, nullptr);
-  auto* view = new PageView(c_, core_, *model, pages_);
+  auto* model = new PageModel(c_, page, columns, nullptr);
+  auto* view = new PageView(c_, *model, pages_);
   model->setParent(view);
   connect(view, &QTableView::doubleClicked, this, [this] { InsertReference(); });
   connect(view, &QTableView::customContextMenuRequested, this,
@@ -330,29 +305,29 @@ QTableView* VariablesWindowWidget::CurrentGrid() const { return pages_->currentI
 
 void VariablesWindowWidget::PageChanged(int index) {
   AsPageView(variables_)->CommitEditor();
-  core_.SetPage(index == 0 ? VariablesPage::UserVariables : VariablesPage::OpeningParameters);
-  const bool editing = core_.EditCommandsEnabled();
+  c_.Variables().SetPage(index == 0 ? VariablesPage::UserVariables : VariablesPage::OpeningParameters);
+  const bool editing = c_.Variables().EditCommandsEnabled();
   for (QPushButton* b : {add_, delete_, insert_}) b->setEnabled(editing);
   for (QAction* a : {addAction_, insertAction_, deleteAction_}) a->setEnabled(editing);
 }
 
 void VariablesWindowWidget::Run(void (VariablesWindow::*command)()) {
   AsPageView(variables_)->CommitEditor();
-  c_.Guarded([&] { (core_.*command)(); });
+  c_.Guarded([&] { (c_.Variables().*command)(); });
 }
 
 void VariablesWindowWidget::InsertReference() {
   auto* grid = AsPageView(CurrentGrid());
   grid->CommitEditor();
   const std::string field = grid->SelectedField();
-  c_.Guarded([&] { core_.InsertVariableReference(field); });
+  c_.Guarded([&] { c_.Variables().InsertVariableReference(field); });
 }
 
 void VariablesWindowWidget::closeEvent(QCloseEvent* event) {
   AsPageView(variables_)->CommitEditor();
   bool stored = false;
   c_.Guarded([&] {
-    core_.Close();
+    c_.Variables().Close();
     stored = true;
   });
   // A pending edit that cannot be stored keeps the window open, its message shown.

@@ -46,7 +46,7 @@ private:
   QTableView* CurrentGrid() const;
 
   ui::MainController& c_;
-  ui::VariablesWindow core_;
+
   QTabWidget* pages_ = nullptr;
   QTableView* variables_ = nullptr;
   QTableView* openings_ = nullptr;

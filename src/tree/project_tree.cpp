@@ -196,6 +196,7 @@ void ProjectTree::ResetTree() {
   root_ = std::make_unique<TreeItem>();
   root_->Text = state_.Properties[0];
   selected_ = nullptr;
+  ++generation_;
   Touch();
 }
 

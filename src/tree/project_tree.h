@@ -119,6 +119,8 @@ public:
   TreeItem* FindKey(std::int32_t key) const;
   // Grows with every change of items, texts, images or order (views reset on it).
   std::uint64_t Revision() const { return revision_; }
+  // Grows each time the tree is made anew for another project (new, open, template).
+  std::uint64_t Generation() const { return generation_; }
   // Runs after the root was renamed (the main window's caption shows the project name).
   std::function<void()> ProjectNameChanged;
 
@@ -201,6 +203,7 @@ private:
   std::unique_ptr<TreeItem> root_;
   TreeItem* selected_ = nullptr;
   std::uint64_t revision_ = 0;
+  std::uint64_t generation_ = 0;
   NodeClipboard clip_;
   // The name box's list of the last dialog (an opening summary keeps it).
   std::filesystem::path historyPath_;

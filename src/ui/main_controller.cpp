@@ -6,8 +6,10 @@
 #include "data/records.h"
 #include "engine/convert_error.h"
 #include "engine/edit_commands.h"
+#include "engine/evaluator.h"
 #include "platform/host.h"
 #include "text/gbk.h"
+#include "ui/typed_text.h"
 
 namespace takeoff::ui {
 namespace {
@@ -34,74 +36,115 @@ int CountQuotaLibraries(const std::filesystem::path& folder) {
   return n;
 }
 
+bool Editing(const data::Table& t) {
+  return t.State() == data::TableState::Edit || t.State() == data::TableState::Insert;
+}
+
 }  // namespace
 
+// What the tables told since the views were last told: the record table's rows, and
+// the tables whose changes alter what the records compute to.
+class MainController::Watch : public data::TableObserver {
+public:
+  explicit Watch(data::TDataMd& md) : md_(md) {
+    for (data::Table* t : Tables()) t->AddObserver(this);
+  }
+  ~Watch() override {
+    for (data::Table* t : Tables()) t->RemoveObserver(this);
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  void TableReset(data::Table& t) override { (&t == &md_.dataCDataset ? Reset : Values) = true; }
+  void RowChanged(data::Table& t, int recNo) override {
+    if (&t == &md_.dataCDataset)
+      Rows.push_back(recNo);
+    else
+      Values = true;
+  }
+  void StateChanged(data::Table& t) override {
+    if (&t == &md_.dataCDataset) State = true;
+  }
+  bool Any() const { return Reset || Values || State || !Rows.empty(); }
+  void Clear() {
+    Reset = Values = State = false;
+    Rows.clear();
+  }
+
+  bool Reset = false;   // the record table's rows at large
+  bool Values = false;  // variables, openings or placements: computed values may differ
+  bool State = false;   // the record table entered or left edit
+  std::vector<int> Rows;
+
+private:
+  std::vector<data::Table*> Tables() {
+    return {&md_.dataCDataset, &md_.DataSetVal, &md_.DataWindows, &md_.DataSetWin};
+  }
+  data::TDataMd& md_;
+};
+
+// What the views were last told.
+struct MainController::Shown {
+  std::string Caption;
+  std::array<std::string, 3> Status;
+  std::vector<bool> Enabled;
+  std::vector<std::string> Recent;
+  const void* TreeRoot = nullptr;
+  std::uint64_t TreeRevision = 0, TreeGeneration = 0;
+  const tree::TreeItem* SelectedItem = nullptr;
+  std::string Count;
+  bool CountEnabled = false;
+  int Rows = -1, Row = -1, Column = -1;
+  data::TableState State = data::TableState::Inactive;
+  std::vector<int> Highlighted;
+  std::vector<std::string> Notes;
+  bool FormulaBox = false;
+  int FormulaBoxColumn = -1;
+  bool AnnotationPanel = false;
+};
+
+MainController::ReadScope::ReadScope(MainController& c) : c_(c), armed_(c.evaluator_.ShowExprMsg) {
+  c_.host_.BeginFetch();
+  ++c_.Data().ViewFetch;
+  c_.evaluator_.ShowExprMsg = false;
+}
+
+MainController::ReadScope::~ReadScope() {
+  c_.evaluator_.ShowExprMsg = armed_;
+  --c_.Data().ViewFetch;
+  c_.host_.EndFetch();
+  // A record read named a variable or opening the project lacks.
+  if (c_.Data().ViewFetch == 0 && !c_.Data().PendingDefinitions.empty()) c_.AnnounceIdle();
+}
+
 MainController::MainController(platform::Host& host, engine::Evaluator& evaluator, std::filesystem::path programFolder)
-    : host_(host), ws_(host, evaluator, std::move(programFolder)), grid_(ws_.Data()), view_(&noView_) {
+    : host_(host), evaluator_(evaluator), ws_(host_, evaluator, std::move(programFolder)), grid_(ws_.Data()),
+      variables_(ws_.Data(), host_, target_), watch_(std::make_unique<Watch>(ws_.Data())), shown_(std::make_unique<Shown>()) {
+  // The evaluator's messages go the way of every other.
+  evaluator_.SetHost(&host_);
+  // Before the user is asked anything, the views show what the tables hold.
+  host_.BeforeAsking = [this] { PublishChanges(); };
   ws_.SetEvents(this);
   InstallHandlers();
 }
 
-MainController::~MainController() { ws_.SetEvents(nullptr); }
-
-void MainController::SetView(ControllerView* view) { view_ = view ? view : &noView_; }
-
-void MainController::Changed() { view_->Changed(); }
-
-// --- Start and end -----------------------------------------------------------
-
-void MainController::Startup() {
-  status_ = {Gbk("未装载定额库，请自定义子目编码"), "", ""};
-  quotaBox_ = Gbk("未装载定额库，请选择定额库");
-  Guarded([this] { ws_.Startup(); });
-  quotaLibraries_ = CountQuotaLibraries(Data().ProgramFolder());
-  grid_.NodeChanged();
-  Changed();
+MainController::~MainController() {
+  ws_.SetEvents(nullptr);
+  evaluator_.SetHost(&host_.Real());
 }
 
-void MainController::FirstShown(const std::optional<std::string>& argument) {
-  if (argument) Guarded([&] { ws_.OpenProject(*argument); });
-  if (quotaLibraries_ < 4) host_.OpenWindow("TfmAbout");
-  Changed();
-}
-
-void MainController::HandOver(const std::string& path) {
-  Guarded([&] {
-    grid_.Leave();
-    ws_.OpenProject(path);
-  });
-  NewProjectShown();
-  Changed();
-}
-
-void MainController::TimerTick() {
-  // The timer also fires inside the dialogs and the progress window of a running
-  // action; saving then would write the project half-changed, or stack a save
-  // dialog on top. Such ticks are let go; the next free tick counts as usual.
-  if (running_ > 0) return;
-  Guarded([this] { ws_.TimerTick(); });
-  Changed();
-}
-
-bool MainController::Close() {
-  bool closed = false;
-  Guarded([&] {
-    grid_.Leave();
-    closed = ws_.Shutdown();
-  });
-  closed_ = closed_ || closed;
-  Changed();
-  return closed;
-}
-
-// --- Commands ----------------------------------------------------------------
+// --- Actions and publishing ---------------------------------------------------
 
 void MainController::Guarded(const std::function<void()>& action) {
+  ActionScope scope(host_);
   ++running_;
   struct Done {
-    int& depth;
-    ~Done() { --depth; }
-  } done{running_};
+    MainController& c;
+    ~Done() {
+      if (c.running_ == 1) c.Settle();
+      --c.running_;
+    }
+  } done{*this};
   try {
     action();
   } catch (const data::Abort&) {
@@ -111,6 +154,232 @@ void MainController::Guarded(const std::function<void()>& action) {
     host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
   }
 }
+
+void MainController::Settle() {
+  // The message switch served the record being edited; once it is stored no other
+  // record may spend it.
+  if (!Data().dataCDataset.Active() || !Editing(Data().dataCDataset)) evaluator_.ShowExprMsg = false;
+  PublishChanges();
+  const bool waiting = host_.MessagesWaiting() || !windows_.empty() || focus_;
+  if (waiting && dialogsAtIdle_ && !showing_) {
+    // The action came from inside a view's event: its messages and windows follow
+    // once the event loop is idle again.
+    AnnounceIdle();
+    return;
+  }
+  // Showing a message or opening a window may bring more to publish; a few rounds
+  // settle it (the bound only keeps a misbehaving view from looping forever).
+  for (int round = 0; round < 16; ++round) {
+    try {
+      if (host_.MessagesWaiting()) {
+        host_.ShowWaitingMessages();
+      } else if (!windows_.empty()) {
+        const std::vector<ToolWindow> windows = std::exchange(windows_, {});
+        for (ToolWindow w : windows) {
+          Change c{ChangeKind::ToolWindowRequested};
+          c.Window = w;
+          changes_.Publish(c);
+        }
+      } else if (focus_) {
+        Change c{ChangeKind::FocusRequested};
+        c.Focus = *std::exchange(focus_, std::nullopt);
+        changes_.Publish(c);
+      } else {
+        break;
+      }
+      PublishChanges();
+    } catch (const std::exception& e) {
+      host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
+    }
+  }
+  if (!handOvers_.empty() || !Data().PendingDefinitions.empty()) AnnounceIdle();
+}
+
+void MainController::AnnounceIdle() {
+  if (!std::exchange(idleAnnounced_, true)) changes_.Publish({ChangeKind::IdleWorkPending});
+}
+
+MainController::Shown MainController::Capture() const {
+  Shown s;
+  s.Caption = ws_.Caption();
+  s.Status = status_;
+  for (const Command& c : CommandTable()) s.Enabled.push_back(Enabled(c.Name));
+  s.Recent = ws_.RecentFiles();
+  const tree::ProjectTree& t = ws_.Tree();
+  s.TreeRoot = t.Root();
+  s.TreeRevision = t.Revision();
+  s.TreeGeneration = t.Generation();
+  s.SelectedItem = t.Selected();
+  s.Count = t.CountText();
+  s.CountEnabled = t.CountBoxEnabled();
+  s.Rows = grid_.DisplayRowCount();
+  s.Row = grid_.CurrentDisplayRow();
+  s.Column = grid_.Column();
+  const data::Table& r = ws_.Data().dataCDataset;
+  s.State = r.State();
+  s.Highlighted = HighlightedRows();
+  s.Notes = grid_.NoteList();
+  s.FormulaBox = formulaBox_;
+  s.FormulaBoxColumn = formulaBoxColumn_;
+  s.AnnotationPanel = annotationPanel_;
+  return s;
+}
+
+void MainController::PublishChanges() {
+  Shown now = Capture();
+  const Shown& was = *shown_;
+  auto publish = [this](ChangeKind kind, int row = 0, bool force = false) {
+    Change c{kind};
+    c.Row = row;
+    c.Force = force;
+    changes_.Publish(c);
+  };
+  const bool treeReset = now.TreeRoot != was.TreeRoot || now.TreeRevision != was.TreeRevision ||
+                         now.TreeGeneration != was.TreeGeneration;
+  if (treeReset)
+    publish(ChangeKind::TreeReset);
+  else if (forceTree_ || now.SelectedItem != was.SelectedItem || now.Count != was.Count ||
+           now.CountEnabled != was.CountEnabled)
+    publish(ChangeKind::TreeChanged, 0, forceTree_);
+
+  const bool rowsReset =
+      treeReset || watch_->Reset || now.Rows != was.Rows || now.SelectedItem != was.SelectedItem;
+  if (rowsReset) {
+    publish(ChangeKind::RowsReset);
+  } else if (watch_->Values || now.State == data::TableState::Insert || was.State == data::TableState::Insert) {
+    publish(ChangeKind::RowChanged, 0);
+  } else {
+    std::vector<int> rows = watch_->Rows;
+    if (watch_->State || now.State != was.State) rows.push_back(now.Row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int r : rows)
+      if (r >= 1 && r <= now.Rows) publish(ChangeKind::RowChanged, r);
+  }
+  const bool moved = now.Row != was.Row || now.Column != was.Column;
+  if (rowsReset || moved) publish(ChangeKind::CurrentMoved);
+  if (rowsReset || now.Highlighted != was.Highlighted) publish(ChangeKind::SelectionChanged);
+  // A box being typed into keeps its text while it edits the same cell; once the
+  // current cell is another one it shows that one's.
+  if (rowsReset || moved || watch_->Any() || forceBoxes_ || now.State != was.State || now.Notes != was.Notes)
+    publish(ChangeKind::BoxesChanged, 0, forceBoxes_ || rowsReset || moved);
+  if (now.FormulaBox != was.FormulaBox || now.FormulaBoxColumn != was.FormulaBoxColumn)
+    publish(ChangeKind::FormulaBoxChanged);
+  if (now.AnnotationPanel != was.AnnotationPanel) publish(ChangeKind::AnnotationPanelChanged);
+  if (now.Enabled != was.Enabled) publish(ChangeKind::CommandsChanged);
+  if (now.Status != was.Status) publish(ChangeKind::StatusChanged);
+  if (now.Caption != was.Caption) publish(ChangeKind::CaptionChanged);
+  if (now.Recent != was.Recent) publish(ChangeKind::RecentFilesChanged);
+  *shown_ = std::move(now);
+  watch_->Clear();
+  variables_.PublishChanges();
+  forceBoxes_ = forceTree_ = false;
+}
+
+void MainController::Request(ToolWindow window) {
+  if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+  if (running_ > 0) return;  // the end of the action opens it
+  // Asked for while a view reads: the window waits for the event loop.
+  if (host_.InFetch())
+    AnnounceIdle();
+  else
+    Guarded([] {});
+}
+
+void MainController::RequestFocus(platform::FocusControl control) { focus_ = control; }
+
+void MainController::ClearBoxes() {
+  grid_.NodeChanged();
+  formulaBox_ = false;
+  annotationPanel_ = false;
+}
+
+// --- Start and end -----------------------------------------------------------
+
+void MainController::Startup() {
+  status_ = {Gbk("未装载定额库，请自定义子目编码"), "", ""};
+  quotaBox_ = Gbk("未装载定额库，请选择定额库");
+  Guarded([this] { ws_.Startup(); });
+  Guarded([this] {
+    quotaLibraries_ = CountQuotaLibraries(Data().ProgramFolder());
+    grid_.NodeChanged();
+  });
+}
+
+void MainController::FirstShown(const std::optional<std::string>& argument) {
+  Guarded([&] {
+    if (argument) ws_.OpenProject(*argument);
+    if (quotaLibraries_ < 4) Request(ToolWindow::About);
+  });
+}
+
+void MainController::HandOver(const std::string& path) {
+  handOvers_.push_back(path);
+  Idle();
+}
+
+bool MainController::IdleWorkWaiting() const {
+  return !handOvers_.empty() || !ws_.Data().PendingDefinitions.empty() || host_.MessagesWaiting() ||
+         !windows_.empty() || focus_.has_value();
+}
+
+void MainController::QueueHandOver(const std::string& path) {
+  handOvers_.push_back(path);
+  AnnounceIdle();
+}
+
+void MainController::Idle() {
+  // A running action announces again at its end what is left.
+  idleAnnounced_ = false;
+  if (running_ > 0) return;
+  // The loop is free: what the work brings is shown at once.
+  showing_ = true;
+  struct Done {
+    bool& showing;
+    ~Done() { showing = false; }
+  } done{showing_};
+  if (!Data().PendingDefinitions.empty()) {
+    // The names the records painted lack, defined as computing them would have.
+    Guarded([this] {
+      const std::vector<data::UndefinedName> names = std::exchange(Data().PendingDefinitions, {});
+      for (const data::UndefinedName& n : names) data::DefineUndefinedName(Data(), n);
+    });
+  }
+  if (host_.MessagesWaiting() || !windows_.empty() || focus_) Guarded([] {});
+  while (running_ == 0 && !handOvers_.empty()) {
+    const std::string path = std::move(handOvers_.front());
+    handOvers_.pop_front();
+    OpenHandedOver(path);
+  }
+}
+
+void MainController::OpenHandedOver(const std::string& path) {
+  Guarded([&] {
+    grid_.Leave();
+    ws_.OpenProject(path);
+    ClearBoxes();
+  });
+}
+
+void MainController::TimerTick() {
+  // The timer also fires inside the dialogs and the progress window of a running
+  // action; saving then would write the project half-changed, or stack a save
+  // dialog on top. Such ticks are let go; the next free tick counts as usual.
+  if (running_ > 0) return;
+  Guarded([this] { ws_.TimerTick(); });
+}
+
+bool MainController::Close() {
+  bool closed = false;
+  Guarded([&] {
+    grid_.Leave();
+    closed = ws_.Shutdown();
+  });
+  closed_ = closed_ || closed;
+  return closed;
+}
+
+// --- Commands ----------------------------------------------------------------
 
 bool MainController::Enabled(std::string_view name) const {
   const Command* c = FindCommand(name);
@@ -132,32 +401,35 @@ std::vector<std::string> MainController::EnabledCommands() const {
 bool MainController::Run(std::string_view name) {
   if (!Enabled(name)) return false;
   auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& h) { return h.first == name; });
-  if (it != handlers_.end()) Guarded(it->second);
-  Changed();
+  Guarded([&] {
+    if (it != handlers_.end()) it->second();
+  });
   return true;
 }
 
-void MainController::NodeMenuOpened() { Changed(); }
+void MainController::NodeMenuOpened() {
+  Guarded([] {});
+}
 
 void MainController::InstallHandlers() {
   auto node = [this](bool (tree::ProjectTree::*op)()) {
     return [this, op] {
       grid_.Leave();
       (ws_.Tree().*op)();
-      AfterNodeCommand();
+      ClearBoxes();
     };
   };
   handlers_ = {
       {"ActionNew",
        [this] {
          grid_.Leave();
-         if (ws_.NewProject()) NewProjectShown();
+         if (ws_.NewProject()) ClearBoxes();
        }},
       {"ActionOpen",
        [this] {
          grid_.Leave();
          ws_.OpenProjectCommand();
-         NewProjectShown();
+         ClearBoxes();
        }},
       {"ActionSave",
        [this] {
@@ -188,7 +460,7 @@ void MainController::InstallHandlers() {
       {"ActionOpenM",
        [this] {
          grid_.Leave();
-         if (ws_.OpenTemplate()) NewProjectShown();
+         if (ws_.OpenTemplate()) ClearBoxes();
        }},
       {"ActionInsetL", [this] { InsertLine(); }},
       {"ActionAddData", [this] { AddData(); }},
@@ -198,28 +470,16 @@ void MainController::InstallHandlers() {
       {"ActionTextCopy", [this] { host_.SendTextAction(platform::TextAction::Copy); }},
       {"ActionTextCut", [this] { host_.SendTextAction(platform::TextAction::Cut); }},
       {"ActionTextPast", [this] { host_.SendTextAction(platform::TextAction::Paste); }},
-      {"ActionShowVal", [this] { host_.OpenWindow("TfmVal"); }},
-      {"ActionFH", [this] { host_.OpenWindow("TfmFhAndWj"); }},
+      {"ActionShowVal", [this] { Request(ToolWindow::Variables); }},
+      {"ActionFH", [this] { Request(ToolWindow::Symbols); }},
       {"ActionWJ", [this] { host_.ShowMessage(Gbk("五金手册功能将在下一版本中添加！")); }},
       {"Action_Focus_DG2StrG", [this] { FocusGridOrParameters(); }},
       {"Action_TV2Focused", [this] { FocusQuotaTree(); }},
-      {"ActionAbout", [this] { host_.OpenWindow("TfmAbout"); }},
+      {"ActionAbout", [this] { Request(ToolWindow::About); }},
       {"ActionHelp", [this] { ShowHelp(); }},
   };
   for (const Command& c : CommandTable())
     if (!c.WrapOpen.empty()) handlers_.emplace_back(c.Name, [this, &c] { Wrap(c); });
-}
-
-void MainController::AfterNodeCommand() {
-  grid_.NodeChanged();
-  formulaBox_ = false;
-  annotationPanel_ = false;
-}
-
-void MainController::NewProjectShown() {
-  grid_.NodeChanged();
-  formulaBox_ = false;
-  annotationPanel_ = false;
 }
 
 // --- Record commands ---------------------------------------------------------
@@ -230,6 +490,8 @@ void MainController::InsertLine() {
   grid_.Leave();
   WaitCursor wait(host_);
   data::InsertRecords(md, 1, false);
+  grid_.SetColumn(kColumnCode);
+  RequestFocus(platform::FocusControl::RecordGrid);
 }
 
 void MainController::AddData() {
@@ -238,6 +500,8 @@ void MainController::AddData() {
   grid_.Leave();
   t.Append();
   t.Post();
+  grid_.SetColumn(kColumnCode);
+  RequestFocus(platform::FocusControl::RecordGrid);
 }
 
 void MainController::CopyData() {
@@ -316,12 +580,9 @@ void MainController::ShowHelp() {
 void MainController::SelectNode(tree::TreeItem* item) {
   Guarded([&] {
     grid_.Leave();
-    formulaBox_ = false;
-    annotationPanel_ = false;
-    grid_.NodeChanged();
+    ClearBoxes();
     if (item) ws_.Tree().Select(item);
   });
-  Changed();
 }
 
 std::string MainController::PathOf(const tree::TreeItem& item) {
@@ -352,32 +613,200 @@ tree::TreeItem* MainController::FindPath(std::string_view path) const {
 bool MainController::Rename(tree::TreeItem& item, const std::string& text) {
   bool done = false;
   Guarded([&] { done = ws_.Tree().RenameItem(item, text); });
-  Changed();
   return done;
 }
 
-// --- The grid's boxes --------------------------------------------------------
-
-void MainController::CellDoubleClicked(int row, int column) {
-  if (column != kColumnFormula && column != kColumnName) return;
-  if (row < 1 || row > grid_.RowCount() || grid_.NewRowUntouched()) return;
-  Guarded([&] { grid_.GoToRow(row); });
-  grid_.SetColumn(column);
-  formulaBox_ = true;
-  formulaBoxColumn_ = column;
-  Changed();
+void MainController::SetExpanded(std::int32_t key, bool expanded) {
+  if (tree::TreeItem* item = ws_.Tree().FindKey(key)) item->Expanded = expanded;
 }
 
-void MainController::FormulaBoxEnter() {
-  formulaBox_ = false;
-  grid_.SetColumn(formulaBoxColumn_);
-  Guarded([this] { grid_.Enter(); });
-  Changed();
+// The count box shows what the node holds, also while it is typed into.
+void MainController::TypeCount(const std::string& text) {
+  Guarded([&] {
+    forceTree_ = true;
+    ws_.Tree().TypeCount(text);
+  });
+}
+
+void MainController::StepCount(int step) {
+  Guarded([&] {
+    forceTree_ = true;
+    ws_.Tree().StepCount(step);
+  });
+}
+
+void MainController::CountEnter() {
+  Guarded([&] {
+    forceTree_ = true;
+    ws_.Tree().CountEnter();
+  });
+}
+
+// --- The record grid ---------------------------------------------------------
+
+void MainController::MoveCell(int row, int column, bool extend) {
+  Guarded([&] {
+    const int record = grid_.RecordOfDisplayRow(row);
+    if (record > 0 && record != grid_.Row()) grid_.GoToRow(record);
+    grid_.SetColumn(column);
+    if (!extend) grid_.ClearSelection();
+  });
 }
 
 void MainController::CellClicked(int row, int column) {
-  annotationPanel_ = column == kColumnMark && row >= 1;
-  Changed();
+  Guarded([&] {
+    const int record = grid_.RecordOfDisplayRow(row);
+    if (record > 0 && record != grid_.Row()) grid_.GoToRow(record);
+    if (column >= 0) grid_.SetColumn(column);
+    annotationPanel_ = column == kColumnMark && row >= 1;
+  });
+}
+
+void MainController::SelectRows(std::vector<int> rows) {
+  Guarded([&] {
+    std::vector<int> records;
+    for (int r : rows)
+      if (const int record = grid_.RecordOfDisplayRow(r); record > 0) records.push_back(record);
+    // One row is the current row: a plain selection.
+    if (records.size() <= 1)
+      grid_.ClearSelection();
+    else
+      grid_.SetSelected(std::move(records));
+  });
+}
+
+std::string MainController::FitToField(const data::Table& t, std::string_view field, const std::string& text) {
+  const std::size_t limit = FieldByteLimit(t, field);
+  const CutRow key{&t, t.Active() ? t.GetBookmark() : 0, std::string(field)};
+  if (limit == 0 || text.size() <= limit) {
+    if (cutWarned_ == key) cutWarned_.reset();
+    return text;
+  }
+  if (cutWarned_ != key) {
+    host_.MessageBox(TooLongMessage(limit), MsgCaption::Tip, MsgIcon::Information, MsgButtons::Ok);
+    cutWarned_ = key;
+  }
+  forceBoxes_ = true;  // the box typed into shows what was kept
+  return CutToLimit(text, limit);
+}
+
+void MainController::TypeVariable(int row, std::string_view field, const std::string& text) {
+  Guarded([&] { variables_.SetVariableField(row, field, FitToField(Data().DataSetVal, field, text)); });
+}
+
+void MainController::TypeIntoCell(int row, int column, const std::string& text) {
+  if (column < 0 || column >= static_cast<int>(RecordColumns().size())) return;
+  const GridColumn& col = RecordColumns()[static_cast<std::size_t>(column)];
+  if (col.ReadOnly) return;
+  Guarded([&] {
+    data::Table& t = Data().dataCDataset;
+    const int record = grid_.RecordOfDisplayRow(row);
+    if (record > 0 && record != grid_.Row() && t.State() != data::TableState::Insert) {
+      // An editor handing its text over after the cursor moved on: the text goes to
+      // the record it was typed into, the cursor stays where the user put it.
+      if (grid_.CellText(grid_.DisplayRowOfRecord(record), column) == text) return;
+      const data::Table::Bookmark back = t.GetBookmark();
+      const int backColumn = grid_.Column();
+      grid_.GoToRow(record);
+      grid_.SetField(col.Field, FitToField(col.Field, text));
+      grid_.Post();
+      if (t.BookmarkValid(back)) t.GotoBookmark(back);
+      grid_.SetColumn(backColumn);
+      return;
+    }
+    if (record > 0 && record != grid_.Row()) grid_.GoToRow(record);
+    grid_.SetColumn(column);
+    if (grid_.CellText(grid_.CurrentDisplayRow(), column) == text) return;  // nothing typed
+    grid_.SetField(col.Field, FitToField(col.Field, text));
+  });
+}
+
+void MainController::TypeField(std::string_view field, const std::string& text) {
+  Guarded([&] { grid_.SetField(field, FitToField(field, text)); });
+}
+
+void MainController::RefuseCharacter(char32_t character) {
+  Guarded([&] {
+    host_.MessageBox(OutsideCodePageMessage(character), MsgCaption::Warning, MsgIcon::Warning, MsgButtons::Ok);
+    forceBoxes_ = true;  // the boxes show the text they had
+  });
+}
+
+void MainController::PressKey(GridKey key) {
+  Guarded([&] {
+    switch (key) {
+      case GridKey::Enter:
+        grid_.Enter();
+        // Enter never lands on a read-only cell, where the next keys would be lost.
+        if (RecordColumns()[static_cast<std::size_t>(grid_.Column())].ReadOnly) grid_.SetColumn(kColumnCode);
+        break;
+      case GridKey::Tab: grid_.Tab(); break;
+      case GridKey::BackTab: grid_.BackTab(); break;
+      case GridKey::Escape: grid_.Cancel(); break;
+    }
+    grid_.ClearSelection();
+  });
+}
+
+void MainController::LeaveGrid() {
+  Guarded([this] { grid_.Leave(); });
+}
+
+void MainController::TypeIntoFieldBox(const std::string& text) {
+  const GridColumn& col = RecordColumns()[static_cast<std::size_t>(grid_.Column())];
+  if (col.ReadOnly) return;
+  TypeField(col.Field, text);
+}
+
+void MainController::LeaveFieldBox() {
+  Guarded([this] {
+    grid_.Leave();
+    forceBoxes_ = true;  // the box left shows the record again, whatever was typed
+  });
+}
+
+void MainController::TypeAnnotation(std::string_view field, const std::string& text) {
+  Guarded([&] { grid_.SetAnnotation(field, FitToField(field, text)); });
+}
+
+void MainController::LeaveNoteBox(const std::string& text) {
+  Guarded([&] { grid_.LeaveNoteBox(text); });
+}
+
+void MainController::CellDoubleClicked(int row, int column) {
+  if (column != kColumnFormula && column != kColumnName) return;
+  const int record = grid_.RecordOfDisplayRow(row);
+  if (record < 1 || grid_.NewRowUntouched()) return;
+  Guarded([&] {
+    if (record != grid_.Row()) grid_.GoToRow(record);
+    grid_.SetColumn(column);
+    formulaBox_ = true;
+    formulaBoxColumn_ = column;
+  });
+}
+
+void MainController::TypeIntoFormulaBox(const std::string& text) {
+  if (!formulaBox_) return;
+  TypeField(RecordColumns()[static_cast<std::size_t>(formulaBoxColumn_)].Field, text);
+}
+
+void MainController::FormulaBoxEnter() {
+  Guarded([&] {
+    formulaBox_ = false;
+    grid_.SetColumn(formulaBoxColumn_);
+    grid_.Enter();
+    if (RecordColumns()[static_cast<std::size_t>(grid_.Column())].ReadOnly) grid_.SetColumn(kColumnCode);
+    RequestFocus(platform::FocusControl::RecordGrid);
+  });
+}
+
+void MainController::FormulaBoxLeft() {
+  if (!formulaBox_) return;
+  Guarded([&] { formulaBox_ = false; });
+}
+
+void MainController::HideAnnotationPanel() {
+  Guarded([this] { annotationPanel_ = false; });
 }
 
 void MainController::CellButtonClicked(int column) {
@@ -388,7 +817,56 @@ void MainController::CellButtonClicked(int column) {
     host_.MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning,
                      MsgButtons::Ok);
   });
-  Changed();
+}
+
+// --- What the grid shows -----------------------------------------------------
+
+std::vector<int> MainController::HighlightedRows() const {
+  std::vector<int> rows;
+  for (int r : grid_.Selected()) rows.push_back(grid_.DisplayRowOfRecord(r));
+  if (rows.empty() && grid_.CurrentDisplayRow() >= 1) rows.push_back(grid_.CurrentDisplayRow());
+  return rows;
+}
+
+std::string MainController::CellText(int row, int column) {
+  ReadScope read(*this);
+  try {
+    return grid_.CellText(row, column);
+  } catch (const std::exception&) {
+    return {};  // a value its field cannot show: blank rather than a failed paint
+  }
+}
+
+CellLook MainController::Look(int row, int column, bool focused) {
+  ReadScope read(*this);
+  try {
+    return grid_.Look(row, column, focused);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string MainController::FieldText(std::string_view field) {
+  ReadScope read(*this);
+  const data::Table& t = Data().dataCDataset;
+  if (!t.Active()) return {};
+  const int f = t.FieldIndex(field);
+  if (f < 0 || (t.IsEmpty() && t.State() != data::TableState::Insert)) return {};
+  try {
+    return t.AsString(f);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string MainController::FieldBoxText() {
+  const int row = grid_.CurrentDisplayRow();
+  return row >= 1 ? CellText(row, grid_.Column()) : std::string();
+}
+
+bool MainController::AnnotationEnabled(std::string_view field) {
+  ReadScope read(*this);
+  return grid_.AnnotationEnabled(field);
 }
 
 bool MainController::OpenRecentFile(std::size_t index) {
@@ -396,19 +874,18 @@ bool MainController::OpenRecentFile(std::size_t index) {
   Guarded([&] {
     grid_.Leave();
     opened = ws_.OpenRecentFile(index);
+    ClearBoxes();
   });
-  NewProjectShown();
-  Changed();
   return opened;
 }
 
 // --- workspace::WorkspaceEvents ----------------------------------------------
 
-void MainController::OpenVariablesWindow() { host_.OpenWindow("TfmVal"); }
-void MainController::OpenOpeningsWindow() { host_.OpenWindow("TfmSetWin"); }
-void MainController::CaptionChanged(const std::string&) { view_->Changed(); }
-void MainController::RecentFilesChanged(const std::vector<std::string>&) { view_->RecentFilesChanged(); }
-void MainController::TreeRebuilt() { view_->TreeRebuilt(); }
+void MainController::OpenVariablesWindow() { Request(ToolWindow::Variables); }
+void MainController::OpenOpeningsWindow() { Request(ToolWindow::Openings); }
+void MainController::CaptionChanged(const std::string&) {}
+void MainController::RecentFilesChanged(const std::vector<std::string>&) {}
+void MainController::TreeRebuilt() {}
 void MainController::StatusChanged(const std::string& text) { status_[1] = text; }
 
 }  // namespace takeoff::ui

@@ -6,11 +6,18 @@
 // and carries out start-up, the five-second timer, the file hand-over of a second
 // instance and shutdown.
 //
+// Every user action comes in through one call here (an action). The controller lets
+// the rules settle the tables, then publishes what changed on its change channel;
+// the views update from those events only. Messages the rules raise during an action
+// are shown once it is over (see GuardedHost). The reading calls for the views
+// (CellText, Look, ...) never ask the user anything and never move a cursor a view
+// could see.
+//
 // The desktop program's Qt layer and the headless session driver sit on the same
-// controller: they forward the user's actions here and show what it holds. Every
-// question goes to the host; every text is code page 936.
+// controller. Every text is code page 936.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,25 +25,22 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/change_channel.h"
 #include "ui/command_table.h"
+#include "ui/guarded_host.h"
 #include "ui/record_grid.h"
+#include "ui/variables_window.h"
 #include "workspace/workspace.h"
 
 namespace takeoff::ui {
-
-// What the window shows again when the controller changed it.
-class ControllerView {
-public:
-  virtual ~ControllerView() = default;
-  virtual void Changed() {}        // caption, status, enabled commands, selection
-  virtual void TreeRebuilt() {}    // the tree's items were made anew
-  virtual void RecentFilesChanged() {}
-};
 
 // The names of the insertion-target controls.
 inline constexpr const char* kTargetGrid = "DBGrid1";
 inline constexpr const char* kTargetFieldBox = "FieldBox";
 inline constexpr const char* kTargetFormulaBox = "FormulaBox";
+
+// The grid's keys that move the current cell.
+enum class GridKey { Enter, Tab, BackTab, Escape };
 
 class MainController : public workspace::WorkspaceEvents {
 public:
@@ -45,12 +49,15 @@ public:
   MainController(const MainController&) = delete;
   MainController& operator=(const MainController&) = delete;
 
-  void SetView(ControllerView* view);
+  // What changed, for the views.
+  ChangeChannel& Changes() { return changes_; }
 
   workspace::Workspace& Work() { return ws_; }
   data::TDataMd& Data() { return ws_.Data(); }
   tree::ProjectTree& Tree() { return ws_.Tree(); }
+  // The grid's rules, for the session driver and tests; the views use the calls below.
   RecordGrid& Grid() { return grid_; }
+  // The host the core talks to.
   platform::Host& Host() { return host_; }
 
   // --- Start and end.
@@ -59,8 +66,26 @@ public:
   // The window was first shown: the file named on the command line is opened, and
   // the About window opens while fewer than four quota libraries are listed.
   void FirstShown(const std::optional<std::string>& argument);
-  // A second instance handed over `path`.
+  // A second instance handed over `path`. It is opened at once when nothing else
+  // runs; otherwise it waits, and the waiting ones are opened one after another by
+  // Idle, each through the open with its save question.
   void HandOver(const std::string& path);
+  // The same, always waiting for Idle (the desktop program: the hand-over arrives
+  // inside whatever the event loop is running).
+  void QueueHandOver(const std::string& path);
+  std::size_t HandOversWaiting() const { return handOvers_.size(); }
+  // The event loop is idle: the work that waited (hand-overs, names to define) is
+  // done. Nothing while an action runs.
+  void Idle();
+  bool Busy() const { return running_ > 0; }
+  // Whether Idle has work: hand-overs, names to define, messages or windows waiting.
+  bool IdleWorkWaiting() const;
+  // Requests a view's reading made and that were refused (none ever should be).
+  int RequestsRefusedWhileReading() const { return host_.RefusedWhileReading(); }
+  // Messages and windows that an action brings wait for Idle instead of showing at
+  // the action's end (the desktop program: its actions come from inside the views'
+  // events, where no dialog may run).
+  void SetDialogsAtIdle(bool on) { dialogsAtIdle_ = on; }
   // One tick of the five-second timer.
   void TimerTick();
   // Closing the main window; false when the user cancelled (the program goes on).
@@ -76,8 +101,8 @@ public:
   bool Run(std::string_view name);
   // The node menu opens: its enabled states are refreshed.
   void NodeMenuOpened();
-  // Runs an action of the window: a refusal abandons it silently, any other failure
-  // is shown to the user.
+  // Runs an action: a refusal abandons it silently, any other failure is shown to
+  // the user. When the outermost action ends, the changes are published.
   void Guarded(const std::function<void()>& action);
 
   // --- The project tree.
@@ -87,26 +112,96 @@ public:
   tree::TreeItem* FindPath(std::string_view path) const;
   static std::string PathOf(const tree::TreeItem& item);
   bool Rename(tree::TreeItem& item, const std::string& text);
+  // The node of `key` with its subtree shown or folded.
+  void SetExpanded(std::int32_t key, bool expanded);
+  // The count box: typing, the spin buttons, Enter.
+  void TypeCount(const std::string& text);
+  void StepCount(int step);
+  void CountEnter();
 
-  // --- The record grid and the boxes around it.
+  // --- The record grid and the boxes around it (rows are display rows, 1-based).
+  // The user moved the current cell (arrow keys, a click): one row highlighted, or,
+  // when `extend` (Shift, Ctrl), the highlight left for SelectRows.
+  void MoveCell(int row, int column, bool extend = false);
+  // A click on a cell: as MoveCell; the annotation panel shows for the mark column.
+  void CellClicked(int row, int column);
+  // The rows the user highlighted (Ctrl- and Shift-click).
+  void SelectRows(std::vector<int> rows);
+  // Typing into a cell of `row` (it becomes current) or into the current record's
+  // `field`. Text longer than the field is cut, and the user told once.
+  void TypeIntoCell(int row, int column, const std::string& text);
+  void TypeField(std::string_view field, const std::string& text);
+  // Typing into a cell of the variables window's grid (see VariablesWindow), the text
+  // cut to its field as in the record grid.
+  void TypeVariable(int row, std::string_view field, const std::string& text);
+  // Text with a character outside the code page (its Unicode value) was refused.
+  void RefuseCharacter(char32_t character);
+  void PressKey(GridKey key);
+  // The focus left the grid.
+  void LeaveGrid();
+  // The field box above the grid edits the current column's field.
+  void TypeIntoFieldBox(const std::string& text);
+  void LeaveFieldBox();
+  // The annotation boxes and the note box.
+  void TypeAnnotation(std::string_view field, const std::string& text);
+  void LeaveNoteBox(const std::string& text);
   // A double-click on a cell: the formula edit box opens over a formula or name cell
   // of an existing record.
   void CellDoubleClicked(int row, int column);
   bool FormulaBoxOpen() const { return formulaBox_; }
   int FormulaBoxColumn() const { return formulaBoxColumn_; }
-  // Enter in the formula edit box: it closes and the grid moves on as with Enter.
+  // Typing into the formula edit box edits its column's field of the current record,
+  // as the field box does. Enter closes it and the grid moves on as with Enter;
+  // leaving it closes it.
+  void TypeIntoFormulaBox(const std::string& text);
   void FormulaBoxEnter();
-  void CloseFormulaBox() { formulaBox_ = false; }
-  // A click on a cell: the annotation panel shows for the mark column only.
-  void CellClicked(int row, int column);
+  void FormulaBoxLeft();
   bool AnnotationPanelShown() const { return annotationPanel_; }
-  void HideAnnotationPanel() { annotationPanel_ = false; }
+  void HideAnnotationPanel();
   // The "…" button of the code or name column.
   void CellButtonClicked(int column);
   // The control that last received the focus or a click among the formula-editing
   // controls.
   void NoteInsertionTarget(std::string name) { target_ = std::move(name); }
   const std::string& InsertionTarget() const { return target_; }
+
+  // A view's reading of the tables for a scope: nothing is asked of the user, no
+  // cursor a view could see moves, and the evaluator's message switch, which belongs
+  // to the record being edited, is not spent on the rows painted.
+  class ReadScope {
+  public:
+    explicit ReadScope(MainController& c);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+  private:
+    MainController& c_;
+    bool armed_;
+  };
+  template <class F>
+  auto Read(F&& read) {
+    ReadScope scope(*this);
+    return read();
+  }
+
+  // The variables window's rules.
+  VariablesWindow& Variables() { return variables_; }
+
+  // --- What the grid and its boxes show. These never ask the user anything.
+  int DisplayRowCount() const { return grid_.DisplayRowCount(); }
+  int CurrentDisplayRow() const { return grid_.CurrentDisplayRow(); }
+  int Column() const { return grid_.Column(); }
+  // The highlighted rows: the multi-selection, or else the current row.
+  std::vector<int> HighlightedRows() const;
+  std::string CellText(int row, int column);
+  CellLook Look(int row, int column, bool focused);
+  // A field of the current record (its edited value while editing).
+  std::string FieldText(std::string_view field);
+  // What the field box shows: the current column's field of the current record.
+  std::string FieldBoxText();
+  bool AnnotationEnabled(std::string_view field);
+  const std::vector<std::string>& NoteList() const { return grid_.NoteList(); }
 
   // --- What the window shows.
   std::string Caption() const { return ws_.Caption(); }
@@ -128,10 +223,27 @@ public:
 
 private:
   using Handler = std::function<void()>;
+  class Watch;
+  struct Shown;
+
   void InstallHandlers();
-  void Changed();
-  void AfterNodeCommand();
-  void NewProjectShown();
+  // The end of the outermost action: the edit's message decided, the changes
+  // published, the waiting messages shown, the requested windows opened.
+  void Settle();
+  void PublishChanges();
+  // Tells the views once that Idle has work.
+  void AnnounceIdle();
+  Shown Capture() const;
+  void Request(ToolWindow window);
+  void RequestFocus(platform::FocusControl control);
+  void ClearBoxes();
+  void OpenHandedOver(const std::string& path);
+  // Cuts `text` to the size of field `field` of `t`, telling the user once per row
+  // and field.
+  std::string FitToField(const data::Table& t, std::string_view field, const std::string& text);
+  std::string FitToField(std::string_view field, const std::string& text) {
+    return FitToField(Data().dataCDataset, field, text);
+  }
 
   // Record commands.
   void InsertLine();
@@ -144,21 +256,40 @@ private:
   void FocusQuotaTree();
   void ShowHelp();
 
-  platform::Host& host_;
+  GuardedHost host_;
+  engine::Evaluator& evaluator_;
   workspace::Workspace ws_;
   RecordGrid grid_;
-  ControllerView noView_;
-  ControllerView* view_;
+  std::string target_;
+  VariablesWindow variables_;
+  ChangeChannel changes_;
+  std::unique_ptr<Watch> watch_;
+  std::unique_ptr<Shown> shown_;
   std::vector<std::pair<std::string, Handler>> handlers_;
   std::array<std::string, 3> status_;
   std::string quotaBox_;
-  std::string target_;
   bool formulaBox_ = false;
   int formulaBoxColumn_ = kColumnFormula;
   bool annotationPanel_ = false;
   int quotaLibraries_ = 0;  // listed quota libraries
   bool closed_ = false;
-  int running_ = 0;  // actions of Guarded under way (nested through dialogs)
+  int running_ = 0;  // actions under way (nested through dialogs)
+  bool forceBoxes_ = false;
+  bool forceTree_ = false;
+  bool dialogsAtIdle_ = false;
+  bool showing_ = false;         // Idle shows what waited
+  bool idleAnnounced_ = false;   // IdleWorkPending published, Idle not yet run
+  std::vector<ToolWindow> windows_;  // requested during the action
+  std::optional<platform::FocusControl> focus_;
+  std::deque<std::string> handOvers_;
+  // The row and field last cut to its size (the user is told once).
+  struct CutRow {
+    const data::Table* Table;
+    std::uint64_t Row;
+    std::string Field;
+    bool operator==(const CutRow&) const = default;
+  };
+  std::optional<CutRow> cutWarned_;
 };
 
 }  // namespace takeoff::ui

@@ -160,6 +160,12 @@ int RecordGrid::RecordOfDisplayRow(int displayRow) const {
   return displayRow == at ? 0 : displayRow < at ? displayRow : displayRow - 1;
 }
 
+int RecordGrid::DisplayRowOfRecord(int row) const {
+  const Table& t = md_.dataCDataset;
+  if (!t.Active() || t.State() != TableState::Insert) return row;
+  return row >= t.RecNo() ? row + 1 : row;
+}
+
 std::string RecordGrid::CellText(int displayRow, int column) {
   Table& t = Records();
   const int row = RecordOfDisplayRow(displayRow);
@@ -243,6 +249,30 @@ void RecordGrid::NextCell(bool skipTail) {
 
 void RecordGrid::Enter() { NextCell(true); }
 void RecordGrid::Tab() { NextCell(false); }
+
+void RecordGrid::BackTab() {
+  if (column_ > 0) {
+    --column_;
+    return;
+  }
+  Table& t = Records();
+  if (!t.Active()) return;
+  if (t.State() == TableState::Insert && newRowUntouched_) {
+    // Back from the untouched new row: it goes, the record before it becomes current.
+    const bool appended = t.Appending();
+    t.Cancel();
+    newRowUntouched_ = false;
+    if (t.IsEmpty()) return;
+    if (!appended) t.Prior();
+    column_ = static_cast<int>(RecordColumns().size()) - 1;
+    return;
+  }
+  if (t.IsEmpty() && t.State() != TableState::Insert) return;
+  if (Editing(t)) t.Post();
+  if (t.IsEmpty() || t.RecNo() <= 1) return;  // nothing before the first record
+  t.Prior();
+  column_ = static_cast<int>(RecordColumns().size()) - 1;
+}
 
 void RecordGrid::Leave() {
   Table& t = Records();

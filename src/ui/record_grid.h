@@ -88,6 +88,8 @@ public:
   int CurrentDisplayRow() const;
   // The record a display row shows (0 for the new record being inserted).
   int RecordOfDisplayRow(int displayRow) const;
+  // The display row of record `row`.
+  int DisplayRowOfRecord(int row) const;
 
   // The text a cell of a display row shows; the record being edited or inserted
   // shows its edited values.
@@ -103,6 +105,10 @@ public:
   void Enter();
   // Tab: the next column; past the last one as Enter.
   void Tab();
+  // Shift+Tab: the previous column; before the first one the last column of the
+  // previous record (a new row left untouched is dropped first). Nothing before the
+  // first column of the first record.
+  void BackTab();
   // The focus left the grid or the field box: a pending edit is posted, a new row
   // left untouched is dropped.
   void Leave();

@@ -58,8 +58,60 @@ int ShownRows(const Table& t) {
 
 }  // namespace
 
+// What the two tables told since the grids were last told.
+class VariablesWindow::Watch : public data::TableObserver {
+public:
+  explicit Watch(data::TDataMd& md) : md_(md) {
+    md_.DataSetVal.AddObserver(this);
+    md_.DataWindows.AddObserver(this);
+  }
+  ~Watch() override {
+    md_.DataSetVal.RemoveObserver(this);
+    md_.DataWindows.RemoveObserver(this);
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  void TableReset(Table& t) override { Mark(t, true); }
+  void RowChanged(Table& t, int) override { Mark(t, false); }
+  void StateChanged(Table& t) override { Mark(t, false); }
+
+  bool Reset[2] = {false, false};
+  bool Rows[2] = {false, false};
+
+private:
+  void Mark(Table& t, bool reset) {
+    const int page = &t == &md_.DataSetVal ? 0 : 1;
+    (reset ? Reset : Rows)[page] = true;
+  }
+  data::TDataMd& md_;
+};
+
 VariablesWindow::VariablesWindow(data::TDataMd& md, platform::Host& host, const std::string& insertionTarget)
-    : md_(md), host_(host), target_(insertionTarget) {}
+    : md_(md), host_(host), target_(insertionTarget), watch_(std::make_unique<Watch>(md)) {}
+
+VariablesWindow::~VariablesWindow() = default;
+
+void VariablesWindow::PublishChanges() {
+  for (int page = 0; page < 2; ++page) {
+    const auto p = static_cast<VariablesPage>(page);
+    const Shown now{GridRowCount(p), CurrentGridRow(p)};
+    Shown& was = shown_[page];
+    auto publish = [&](ChangeKind kind) {
+      Change c{kind};
+      c.Page = page;
+      changes_.Publish(c);
+    };
+    const bool reset = watch_->Reset[page] || now.Rows != was.Rows;
+    if (reset)
+      publish(ChangeKind::RowsReset);
+    else if (watch_->Rows[page])
+      publish(ChangeKind::RowChanged);
+    if (reset || now.Row != was.Row) publish(ChangeKind::CurrentMoved);
+    was = now;
+    watch_->Reset[page] = watch_->Rows[page] = false;
+  }
+}
 
 const std::string& VariablesWindow::Caption() {
   static const std::string s = Gbk("变量列表");

@@ -8,9 +8,12 @@
 // Table operations may throw data::TableError with the standard message (a variable
 // posted without a name); the caller shows it, and the operation has done nothing
 // further. A hook's silent refusal (data::Abort) ends an operation quietly.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/change_channel.h"
 
 namespace takeoff::platform { class Host; }
 namespace takeoff::data { class TDataMd; class Table; }
@@ -32,6 +35,16 @@ public:
   // `insertionTarget` is the main window's insertion target (a control name, "" for
   // none), owned by the caller and read each time a reference is inserted.
   VariablesWindow(data::TDataMd& md, platform::Host& host, const std::string& insertionTarget);
+  ~VariablesWindow();
+  VariablesWindow(const VariablesWindow&) = delete;
+  VariablesWindow& operator=(const VariablesWindow&) = delete;
+
+  // What changed, for the window's grids: RowsReset, RowChanged and CurrentMoved, with
+  // the page (VariablesPage as a number) in Change::Page.
+  ChangeChannel& Changes() { return changes_; }
+  // Publishes what changed in the two tables since the last call. The owner calls it
+  // when each of its actions is over.
+  void PublishChanges();
 
   static const char* ClassName() { return "TfmVal"; }
   static const std::string& Caption();                              // "变量列表"
@@ -97,10 +110,18 @@ private:
   void StorePendingEdit();
   data::Table& PageTable(VariablesPage page) const;
 
+  class Watch;
+  struct Shown {
+    int Rows = -1, Row = -1;
+  };
+
   data::TDataMd& md_;
   platform::Host& host_;
   const std::string& target_;
   VariablesPage page_ = VariablesPage::UserVariables;
+  ChangeChannel changes_;
+  std::unique_ptr<Watch> watch_;
+  Shown shown_[2];
 };
 
 }  // namespace takeoff::ui

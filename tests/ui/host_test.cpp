@@ -47,7 +47,6 @@ public:
     layout->addWidget(field);
     layout->addWidget(other);
   }
-  void OpenToolWindow(const QString& className) override { opened << className; }
   QWidget* ControlNamed(const QString& name) override { return findChild<QWidget*>(name); }
   platform::FocusControl FocusedControl() override { return focus; }
   void FocusControl(platform::FocusControl c) override { focus = c; }
@@ -55,7 +54,7 @@ public:
 
   QLineEdit* field;
   QLineEdit* other;
-  QStringList opened, begun;
+  QStringList begun;
   platform::FocusControl focus = platform::FocusControl::Other;
 };
 
@@ -308,8 +307,6 @@ private slots:
     host.ClearClipboard();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 
-    host.OpenWindow("TfmVal");
-    QCOMPARE(window.opened, QStringList{QStringLiteral("TfmVal")});
     host.SetFocus(platform::FocusControl::RecordGrid);
     QCOMPARE(host.Focused(), platform::FocusControl::RecordGrid);
 
@@ -319,7 +316,6 @@ private slots:
 
   void withoutHooksTheWindowRequestsDoNothing() {
     QtHost host;
-    host.OpenWindow("TfmVal");
     host.PasteInto("Edit1");
     host.SetFocus(platform::FocusControl::QuotaTree);
     QCOMPARE(host.Focused(), platform::FocusControl::Other);

@@ -21,65 +21,15 @@
 #include "qt/qt_host.h"
 #include "qt/qt_text.h"
 #include "qt/record_grid_view.h"
+#include "main_window_fixture.h"
 #include "ui_test.h"
 
 using namespace takeoff;
 using namespace takeoff::qtui;
 
-namespace {
-
-// Answers the next add-node dialog with a name.
-void AnswerNode(const QString& name) {
-  testing::OnModal([name](QWidget* w) {
-    auto* d = qobject_cast<AddNodeDialog*>(w);
-    QVERIFY(d);
-    d->NameBox()->setEditText(name);
-    d->OkButton()->click();
-  });
-}
-
-void AnswerFile(const QString& path) {
-  testing::OnModal([path](QWidget* w) {
-    auto* d = qobject_cast<QFileDialog*>(w);
-    QVERIFY(d);
-    // Typed as a user would: selectFile() leaves a focused name box alone.
-    const QFileInfo info(path);
-    d->setDirectory(info.absolutePath());
-    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(info.fileName());
-    QMetaObject::invokeMethod(d, "accept");
-  });
-}
-
-struct Window {
-  explicit Window(const QString& folder) : ev(&host), w(host, ev, folder.toStdString()) {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-  }
-  QtHost host;
-  engine::Evaluator ev;
-  MainWindow w;
-  ui::MainController& c() { return w.Controller(); }
-  data::Table& records() { return c().Data().dataCDataset; }
-
-  // A floor with one component, added through the dialogs; the component is selected.
-  void AddFloorAndComponent() {
-    AnswerNode(QStringLiteral("一层楼面"));
-    w.Action("ActionApendCdNode")->trigger();
-    AnswerNode(QStringLiteral("外墙墙体"));
-    w.Action("ActionApend")->trigger();
-  }
-  // The window active again after the dialogs, the grid focused.
-  void FocusGrid() {
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.Grid()->setFocus();
-  }
-};
-
-}  // namespace
+using testing::AnswerFile;
+using testing::AnswerNode;
+using testing::Window;
 
 class MainWindowTest : public testing::UiTestCase {
   Q_OBJECT
@@ -164,7 +114,8 @@ private slots:
     AnswerNode(QStringLiteral("二层楼面"));
     win.w.Action("ActionApendCdNode")->trigger();
     testing::OnModal([](QWidget* m) { testing::ClickButton(m, QStringLiteral("否(&N)")); });
-    win.w.HandOver(file);
+    win.w.HandOver(file);  // opened once the event loop is free
+    QTRY_COMPARE(QString::fromStdString(win.c().Work().State().FilePath), file);
     QCOMPARE(win.c().Tree().Root()->Count(), 1);
     QCOMPARE(FromCp936(win.c().Tree().Root()->Child(0)->Text), QStringLiteral("一层楼面"));
     QCOMPARE(QString::fromStdString(win.c().Work().State().FilePath), file);

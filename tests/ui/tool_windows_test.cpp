@@ -42,7 +42,6 @@ public:
     formulaBox->setObjectName(QString::fromLatin1(ui::kTargetFormulaBox));
     layout->addWidget(formulaBox);
   }
-  void OpenToolWindow(const QString&) override {}
   QWidget* ControlNamed(const QString& name) override { return findChild<QWidget*>(name); }
   platform::FocusControl FocusedControl() override { return platform::FocusControl::Other; }
   void FocusControl(platform::FocusControl) override {}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QStringList>
 #include <QWidget>
 
 namespace takeoff::qtui::testing {
@@ -31,5 +32,20 @@ void OnModal(std::function<void(QWidget*)> act);
 
 // Clicks the button of `window` whose text is `text`; fails the test when it has none.
 void ClickButton(QWidget* window, const QString& text);
+
+// While it lives, every modal window that comes up unasked is noted (a message box by
+// its text, any other by its class) and dismissed, so a test can show that none came.
+class ModalWatch : public QObject {
+public:
+  ModalWatch();
+  ~ModalWatch() override;
+  const QStringList& Seen() const { return seen_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QStringList seen_;
+};
 
 }  // namespace takeoff::qtui::testing

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include "qt/fonts.h"
+#include "qt/translations.h"
 #include "ui_test.h"
 
 namespace takeoff::qtui::testing {
@@ -130,6 +133,24 @@ void ClickButton(QWidget* window, const QString& text) {
   QTest::qFail(qPrintable(QStringLiteral("no button \"%1\"").arg(text)), __FILE__, __LINE__);
 }
 
+ModalWatch::ModalWatch() { qApp->installEventFilter(this); }
+ModalWatch::~ModalWatch() { qApp->removeEventFilter(this); }
+
+bool ModalWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->isWindow() && w->isModal()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      seen_ << (box ? box->text() : QString::fromLatin1(w->metaObject()->className()));
+      QPointer<QWidget> shown(w);
+      QTimer::singleShot(0, w, [shown] {
+        if (auto* d = qobject_cast<QDialog*>(shown.data())) d->reject();
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 }  // namespace takeoff::qtui::testing
 
 int main(int argc, char** argv) {
@@ -140,9 +161,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
   QApplication app(argc, argv);
   InstallFontSubstitutions();
+  InstallChineseTranslations(app);
   int failed = 0;
+  // TAKEOFF_UI_TEST=Class runs that test class only.
+  const QString only = qEnvironmentVariable("TAKEOFF_UI_TEST");
   for (const testing::TestFactory& make : testing::Registry()) {
     std::unique_ptr<QObject> test = make();
+    if (!only.isEmpty() && QString::fromLatin1(test->metaObject()->className()) != only) continue;
     failed += QTest::qExec(test.get(), argc, argv);
   }
   if (testing::g_warned) {
