@@ -336,7 +336,9 @@ void MainWindow::HandOver(const QString& path) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   Grid()->CommitEditor();
-  if (c_.Closed() || c_.Close()) {
+  const bool closed = c_.Closed() || c_.Close();
+  c_.Idle();  // what closing had to say, before the window goes
+  if (closed) {
     timer_->stop();
     for (auto& [kind, w] : toolWindows_)
       if (w) w->close();

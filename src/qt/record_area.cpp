@@ -96,9 +96,12 @@ RecordArea::RecordArea(ui::MainController& controller, QAction* bracket, const s
   BuildFormulaBox();
   BuildAnnotationPanel();
   subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) { Changed(c); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) { FocusMoved(to); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* to) { FocusMoved(to); });
   ShowFieldBox(true);
 }
+
+// The focus moves while the children go; by then this area is no area any more.
+RecordArea::~RecordArea() { disconnect(focusWatch_); }
 
 QWidget* RecordArea::BuildFormulaBar(QAction* bracket, const std::vector<QAction*>& functions) {
   QHBoxLayout* fl = nullptr;

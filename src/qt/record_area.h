@@ -29,6 +29,7 @@ public:
   // `bracket` is the bracket command, `functions` the entries of its menu.
   RecordArea(ui::MainController& controller, QAction* bracket, const std::vector<QAction*>& functions,
              QWidget* parent);
+  ~RecordArea() override;
 
   RecordGridView* Grid() const { return grid_; }
   QLineEdit* FieldBox() const { return fieldBox_; }
@@ -64,6 +65,7 @@ private:
   bool loadingFormulaBox_ = false;
   bool showingFieldBox_ = false;
   ui::Subscription subscription_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace takeoff::qtui

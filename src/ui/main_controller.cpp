@@ -346,6 +346,7 @@ void MainController::Idle() {
     });
   }
   if (host_.MessagesWaiting() || !windows_.empty() || focus_) Guarded([] {});
+  if (closed_) handOvers_.clear();  // the program is ending: nothing more to open
   while (running_ == 0 && !handOvers_.empty()) {
     const std::string path = std::move(handOvers_.front());
     handOvers_.pop_front();
@@ -612,7 +613,7 @@ tree::TreeItem* MainController::FindPath(std::string_view path) const {
 
 bool MainController::Rename(tree::TreeItem& item, const std::string& text) {
   bool done = false;
-  Guarded([&] { done = ws_.Tree().RenameItem(item, text); });
+  Guarded([&] { done = ws_.Tree().RenameItem(item, FitToField(Data().CDataSet1, "Name", text)); });
   return done;
 }
 
