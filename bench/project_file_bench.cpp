@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "data/project_tables.h"
 #include "engine/evaluator.h"
 #include "platform/host.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 #include "workspace/project_file.h"
 #include "data/project_state.h"
@@ -50,14 +50,6 @@ struct QuietHost : takeoff::platform::SilentHost {
 };
 
 using QuietApp = takeoff::data::NoAppRequests;
-
-std::filesystem::path FreshFolder(const char* what) {
-  std::random_device rd;
-  for (;;) {
-    auto p = std::filesystem::temp_directory_path() / (std::string("takeoff-bench-") + what + std::to_string(rd()));
-    if (std::filesystem::create_directory(p)) return p;
-  }
-}
 
 // Rows of a table built field by name, the others empty.
 class Rows {
@@ -85,7 +77,7 @@ std::vector<FieldDef> Stored(std::vector<FieldDef> all) {
 }
 
 struct Project {
-  Project() : folder(FreshFolder("work")), ev(&host), md(host, ev, app, folder) {
+  Project() : ev(&host), md(host, ev, app, folder.Path) {
     md.NewProjectTables();
     // Filled as a working file fills them: no rule runs on the rows.
     for (Table* t : {&md.CDataSet1, &md.dataCDataset, &md.DataWindows, &md.DataSetWin, &md.DataSetVal}) t->Hooks = {};
@@ -169,14 +161,10 @@ struct Project {
 
     state.Properties = {Gbk("一号楼"), Gbk("北京"), "", "", "", ""};
     state.KeyCounter = kNodes;
-    path = (folder / "project.mfz").string();
-  }
-  ~Project() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    path = (folder.Path / "project.mfz").string();
   }
 
-  std::filesystem::path folder;
+  takeoff::platform::TempFolder folder{"takeoff-bench-work-"};
   QuietHost host;
   takeoff::engine::Evaluator ev;
   QuietApp app;
@@ -275,27 +263,23 @@ void BM_SaveWorkingFiles(benchmark::State& state) {
 void BM_OpenProject(benchmark::State& state) {
   Project& p = TheProject();
   Uncompressed();  // the file is written
-  const std::filesystem::path folder = FreshFolder("open");
-  {
-    QuietHost host;
-    takeoff::engine::Evaluator ev(&host);
-    QuietApp app;
-    TDataMd md(host, ev, app, folder);
-    takeoff::data::ProjectState ps;
-    for (auto _ : state) {
-      takeoff::workspace::ReadProjectFile(md, ps, p.path);
-      md.CDataSet1.LoadFromFile();
-      md.dataCDataset.LoadFromFile();
-      md.DataWindows.LoadFromFile();
-      md.DataSetWin.LoadFromFile();
-      md.DataSetVal.LoadFromFile();
-      benchmark::DoNotOptimize(md.dataCDataset.StoredRowCount());
-    }
-    state.counters["records"] = static_cast<double>(md.dataCDataset.StoredRowCount());
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(p.path)) / 1e6;
+  const takeoff::platform::TempFolder folder("takeoff-bench-open-");
+  QuietHost host;
+  takeoff::engine::Evaluator ev(&host);
+  QuietApp app;
+  TDataMd md(host, ev, app, folder.Path);
+  takeoff::data::ProjectState ps;
+  for (auto _ : state) {
+    takeoff::workspace::ReadProjectFile(md, ps, p.path);
+    md.CDataSet1.LoadFromFile();
+    md.dataCDataset.LoadFromFile();
+    md.DataWindows.LoadFromFile();
+    md.DataSetWin.LoadFromFile();
+    md.DataSetVal.LoadFromFile();
+    benchmark::DoNotOptimize(md.dataCDataset.StoredRowCount());
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  state.counters["records"] = static_cast<double>(md.dataCDataset.StoredRowCount());
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(p.path)) / 1e6;
 }
 
 BENCHMARK(BM_ZlibLevel1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +27,7 @@
 #include "data/records.h"
 #include "engine/evaluator.h"
 #include "platform/host.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::vector<std::string> Formulas() {
 }
 
 struct Project {
-  std::filesystem::path folder;
+  takeoff::platform::TempFolder folder{"takeoff-records-bench-"};
   QuietHost host;
   takeoff::engine::Evaluator ev{&host};
   QuietApp app;
@@ -67,10 +67,7 @@ struct Project {
   int nodes = 0;
 
   explicit Project(int rowsPerNode, int nodeCount) {
-    folder = std::filesystem::temp_directory_path() /
-             ("takeoff-records-bench-" + std::to_string(rowsPerNode) + "-" + std::to_string(nodeCount));
-    std::filesystem::create_directories(folder);
-    md = std::make_unique<TDataMd>(host, ev, app, folder);
+    md = std::make_unique<TDataMd>(host, ev, app, folder.Path);
     md->NewProjectTables();
     nodes = nodeCount;
 
@@ -128,12 +125,6 @@ struct Project {
     }
     t.Load(defs, std::move(rows), absId);
     SelectNode(2);
-  }
-
-  ~Project() {
-    md.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
 
   // As selecting a tree item does: post a pending edit, move the node table (the

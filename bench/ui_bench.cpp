@@ -50,7 +50,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +58,7 @@
 #include "data/project_tables.h"
 #include "engine/evaluator.h"
 #include "platform/host.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 #include "tree/project_tree.h"
 #include "ui/main_controller.h"
@@ -83,25 +83,12 @@ constexpr qint64 kPaintTimeoutMs = 5000;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-std::filesystem::path FreshFolder(const char* what) {
-  std::random_device rd;
-  for (;;) {
-    auto p = std::filesystem::temp_directory_path() / (std::string("takeoff-ui-bench-") + what + std::to_string(rd()));
-    if (std::filesystem::create_directory(p)) return p;
-  }
-}
-
 // A program folder as the installed program has it: the shipped useinfo/ files.
-std::filesystem::path ProgramFolder() {
-  const std::filesystem::path folder = FreshFolder("program");
-  std::filesystem::copy(TAKEOFF_SHIPPED_USEINFO, folder / "useinfo", std::filesystem::copy_options::recursive);
-  return folder;
-}
-
-void RemoveFolder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-}
+struct ProgramFolder : platform::TempFolder {
+  ProgramFolder() : TempFolder("takeoff-ui-bench-program-") {
+    std::filesystem::copy(TAKEOFF_SHIPPED_USEINFO, Path / "useinfo", std::filesystem::copy_options::recursive);
+  }
+};
 
 // A modal window the benchmarks did not ask for (a message box from QtHost) would
 // wait forever: it is noted, printed and closed, and the running benchmark fails.
@@ -197,12 +184,11 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
   double worst = 0, destroy = 0;
   QSize size;
   for (auto _ : state) {
-    const std::filesystem::path folder = ProgramFolder();
+    const ProgramFolder folder;
     Started s;
-    const double ms = StartOnce(folder, s);
+    const double ms = StartOnce(folder.Path, s);
     if (ms < 0 || g_unexpectedModal || s.gridPaints == 0) {
       s.w.reset();
-      RemoveFolder(folder);
       state.SkipWithError(ms < 0 ? "the main window never painted"
                                  : g_unexpectedModal ? "a window came up" : "the grid was not painted");
       break;
@@ -217,7 +203,6 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
     destroy += MsSince(t0);
     s.ev.reset();
     s.host.reset();
-    RemoveFolder(folder);
   }
   state.counters["max_ms"] = worst;
   state.counters["cold_ms"] = g_coldStartMs;
@@ -321,8 +306,8 @@ std::string WriteProject(const std::filesystem::path& folder) {
 // The main window with the project opened (handed over as a file, as a second
 // instance or the command line does), both components visible in the tree.
 struct OpenProject {
-  std::filesystem::path folder = ProgramFolder();
-  std::filesystem::path files = FreshFolder("project");
+  ProgramFolder folder;
+  platform::TempFolder files{"takeoff-ui-bench-project-"};
   qtui::QtHost host;
   engine::Evaluator ev{&host};
   std::unique_ptr<qtui::MainWindow> w;
@@ -334,8 +319,8 @@ struct OpenProject {
   int reloadMark = -1;  // grid paints when the model last reset; -1 for none yet
 
   OpenProject() {
-    const std::string path = WriteProject(files);
-    w = std::make_unique<qtui::MainWindow>(host, ev, folder);
+    const std::string path = WriteProject(files.Path);
+    w = std::make_unique<qtui::MainWindow>(host, ev, folder.Path);
     // The five-second timer resets the grid's model and with it an open cell editor:
     // its ticks are no user action and stay out of the measured spans.
     w->Timer()->stop();
@@ -358,8 +343,6 @@ struct OpenProject {
     gridPaints.reset();
     w.reset();
     Settle();
-    RemoveFolder(folder);
-    RemoveFolder(files);
   }
 
   ui::MainController& c() { return w->Controller(); }
@@ -508,7 +491,8 @@ std::string OffscreenPlatform(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path scratch = FreshFolder("run");
+  const platform::TempFolder run("takeoff-ui-bench-run-");
+  const std::filesystem::path& scratch = run.Path;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", OffscreenPlatform(scratch).c_str());
   // Qt wants a private runtime folder; a bench run may have none.
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -536,6 +520,5 @@ int main(int argc, char** argv) {
     }
     g_project.reset();
   }
-  RemoveFolder(scratch);
   return status;
 }

@@ -1,17 +1,15 @@
 // Arbitrary bytes as the symbol file of the symbol palette, read through the file as
 // the palette reads it: the grid has lines / 10 + 1 rows, its cells hold no line
 // ends, the last line is a filled cell, and every cell of every row can be read.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "platform/host.h"
+#include "platform/temp_folder.h"
 #include "ui/symbol_grid.h"
 
 using namespace takeoff;
@@ -20,19 +18,11 @@ namespace {
 
 using NoHost = platform::SilentHost;
 
-// The file the input is written to, one per process, removed at exit.
-struct InputFile {
-  std::filesystem::path Path =
-      std::filesystem::temp_directory_path() / ("takeoff-symbol-fuzz-" + std::to_string(::getpid()) + ".dat");
-  ~InputFile() {
-    std::error_code ec;
-    std::filesystem::remove(Path, ec);
-  }
-};
-
+// The file the input is written to, in a folder of the process's own removed at exit.
 const std::filesystem::path& File() {
-  static const InputFile f;
-  return f.Path;
+  static const platform::TempFolder folder("takeoff-symbol-fuzz-");
+  static const std::filesystem::path file = folder.Path / "input.dat";
+  return file;
 }
 
 }  // namespace

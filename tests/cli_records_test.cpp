@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/temp_folder.h"
 #include "support/run_cli.h"
 
 namespace takeoff::testing {
@@ -14,9 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CliRecords, ListsNodesInTreeOrderWithComputedRecords) {
-  const fs::path dir = fs::temp_directory_path() / "takeoff-cli-records-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const platform::TempFolder folder("takeoff-cli-records-");
+  const fs::path& dir = folder.Path;
   const std::string in = (dir / "p.json").string(), out = (dir / "p.mfz").string();
   std::ofstream(in) << R"j({"properties":["测试工程","","","","",""],"keyCounter":3,"version":5,
     "nodes":[{"Key":1,"Parent":0,"NodeType":1,"Name":"一层","Num":1,"Id":1},
@@ -52,7 +52,6 @@ TEST(CliRecords, ListsNodesInTreeOrderWithComputedRecords) {
 
   EXPECT_EQ(RunCli({"records", (dir / "missing.mfz").string()}).Status, 1);
   EXPECT_EQ(RunCli({"records"}).Status, 2);
-  fs::remove_all(dir);
 }
 
 }  // namespace

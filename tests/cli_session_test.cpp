@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "platform/temp_folder.h"
 #include "support/files.h"
 #include "support/run_cli.h"
 
@@ -29,12 +29,9 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 
 class SessionScript : public ::testing::TestWithParam<std::string> {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("takeoff-session-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "prog");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { fs::create_directories(dir_ / "prog"); }
+  const platform::TempFolder folder_{"takeoff-session-"};
+  const fs::path dir_ = folder_.Path;
 };
 
 TEST_P(SessionScript, GivesItsExpectedOutput) {

@@ -1,6 +1,5 @@
 // takeoff-cli table dump: a table file as JSON.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/table.h"
+#include "platform/temp_folder.h"
 #include "support/run_cli.h"
 #include "text/gbk.h"
 
@@ -32,14 +32,8 @@ FieldDef Def(std::string name, FieldType type, int size = 0, std::string label =
 
 class CliTableDump : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/takeoff-cli-table-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  const platform::TempFolder folder_{"takeoff-cli-table-"};
+  const fs::path dir_ = folder_.Path;
 };
 
 TEST_F(CliTableDump, PrintsFieldsCounterAndRows) {

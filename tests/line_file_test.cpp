@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/temp_folder.h"
+
 namespace takeoff::text {
 namespace {
 
@@ -11,13 +13,8 @@ namespace fs = std::filesystem;
 
 class LineFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("takeoff-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  const platform::TempFolder folder{"takeoff-lines-"};
+  const fs::path dir = folder.Path;
 };
 
 TEST_F(LineFileTest, WritesCrLfLinesAndReadsThemBack) {

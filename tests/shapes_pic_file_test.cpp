@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/temp_folder.h"
 #include "shapes/pic_file.h"
 #include "shapes/shape_error.h"
 #include "support/files.h"
@@ -124,14 +125,8 @@ TEST(ShapePicFileTest, EveryNameGetsThePicExtension) {
 
 class ShapePicFileOnDisk : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("takeoff-pic-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  const platform::TempFolder folder{"takeoff-pic-"};
+  const fs::path dir = folder.Path;
 };
 
 TEST_F(ShapePicFileOnDisk, WritesAndReadsUnderThePicName) {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 
 namespace takeoff::data {
@@ -96,16 +97,11 @@ std::string Resealed(std::string image) {
 // A temporary folder, removed afterwards.
 class TableStorageFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/takeoff-table-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   // A path in code page 936 as the tables take it, from a UTF-8 file name.
   std::string Path(std::string_view utf8Name) const { return Gbk(dir_.string() + "/" + std::string(utf8Name)); }
 
-  fs::path dir_;
+  const platform::TempFolder folder_{"takeoff-table-"};
+  const fs::path dir_ = folder_.Path;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 #include "cli/cli_json.h"
 
 #include <iostream>
-#include <random>
-#include <system_error>
 
 #include "data/decimal.h"
 #include "text/gbk.h"
@@ -49,18 +47,5 @@ Json RowsJson(const data::Table& table) {
 }
 
 void PrintJson(const Json& doc) { std::cout << doc.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
-
-ScratchFolder::ScratchFolder() {
-  std::random_device rd;
-  for (;;) {
-    Path = std::filesystem::temp_directory_path() / ("takeoff-cli-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(Path)) break;
-  }
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(Path, ec);
-}
 
 }  // namespace takeoff::cli

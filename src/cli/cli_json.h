@@ -1,6 +1,5 @@
 #pragma once
 // JSON output of the command-line program, and the scratch workspace of one run.
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,17 +26,9 @@ Json RowsJson(const data::Table& table);
 // Prints a JSON document on one line.
 void PrintJson(const Json& doc);
 
-// The program folder of one run: a fresh folder under the system's temporary folder,
-// removed at the end, so that the working files of a desktop session are never touched.
-class ScratchFolder {
-public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::filesystem::path Path;
-};
+// The name prefix of the program folder of one run: a platform::TempFolder, so that
+// the working files of a desktop session are never touched.
+inline constexpr std::string_view kScratchPrefix = "takeoff-cli-";
 
 using HeadlessApp = data::NoAppRequests;
 

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "engine/evaluator.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 #include "workspace/project_file.h"
 #include "data/project_state.h"
@@ -58,7 +58,7 @@ const TableKind kTables[workspace::kProjectTableCount] = {
 
 // What a run needs to call the project file's reader and writer.
 struct Session {
-  ScratchFolder Folder;
+  platform::TempFolder Folder{kScratchPrefix};
   RecordingHost Host;
   engine::Evaluator Ev{&Host};
   HeadlessApp App;

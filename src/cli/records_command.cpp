@@ -8,6 +8,7 @@
 #include "data/data_module.h"
 #include "data/decimal.h"
 #include "engine/evaluator.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 #include "tree/project_tree.h"
 #include "workspace/workspace.h"
@@ -57,7 +58,7 @@ void AddNodes(workspace::Workspace& ws, tree::TreeItem& item, const std::string&
 int RunRecords(int argc, char** argv) {
   if (argc != 1) throw UsageError("usage: records FILE.mfz");
   const std::string path = ArgToGbk(argv[0], "records");
-  ScratchFolder folder;
+  const platform::TempFolder folder(kScratchPrefix);
   RecordingHost host;
   engine::Evaluator ev(&host);
   workspace::Workspace ws(host, ev, folder.Path);

@@ -1,5 +1,6 @@
 // takeoff-cli session: the main window's controller driven by a script, with a
 // scripted host whose every request is written as a JSON line.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "cli/session_script.h"
 #include "data/data_module.h"
 #include "engine/evaluator.h"
+#include "platform/temp_folder.h"
 #include "text/gbk.h"
 #include "ui/main_controller.h"
 
@@ -60,8 +62,8 @@ public:
     const std::string& verb = line.Args.front().Text;
     if (c_.Closed() && verb.rfind("print", 0) != 0) Fail("the main window is closed");
     if (verb == "answer") return Answer();
-    if (verb == "answer-input") return host_.QueueInput(Optional(1));
-    if (verb == "answer-file") return host_.QueueFile(Optional(1));
+    if (verb == "answer-input") return host_.AnswerInput(Optional(1));
+    if (verb == "answer-file") return host_.AnswerFileDialog(Optional(1));
     if (verb == "answer-node") return AnswerNode();
     if (verb == "command") return Command();
     if (verb == "select") return Select();
@@ -135,17 +137,18 @@ private:
   void Answer() {
     Arity(1, 1);
     const std::string& a = Args()[1].Text;
-    if (a == "yes") return host_.QueueAnswer(MsgAnswer::Yes);
-    if (a == "no") return host_.QueueAnswer(MsgAnswer::No);
-    if (a == "ok") return host_.QueueAnswer(MsgAnswer::Ok);
-    if (a == "cancel") return host_.QueueAnswer(MsgAnswer::Cancel);
+    if (a == "yes") return host_.Answer(MsgAnswer::Yes);
+    if (a == "no") return host_.Answer(MsgAnswer::No);
+    if (a == "ok") return host_.Answer(MsgAnswer::Ok);
+    if (a == "cancel") return host_.Answer(MsgAnswer::Cancel);
     Fail("answer yes|no|ok|cancel");
   }
 
   void AnswerNode() {
     Arity(1, 2);
-    if (Args().size() == 2 && !Args()[1].Quoted && Args()[1].Text == "cancel") return host_.QueueNode(std::nullopt);
-    host_.QueueNode(platform::AddNodeChoice{Gbk(1), Args().size() > 2 ? Number(2) : 1});
+    if (Args().size() == 2 && !Args()[1].Quoted && Args()[1].Text == "cancel") return host_.CancelAddNode();
+    std::string name = Gbk(1);  // its error first, then the count's
+    host_.AnswerAddNode(std::move(name), Args().size() > 2 ? Number(2) : 1);
   }
 
   void Command() {
@@ -354,7 +357,7 @@ int RunSession(int argc, char** argv) {
     return 2;
   }
 
-  std::optional<ScratchFolder> scratch;
+  std::optional<platform::TempFolder> scratch;
   std::filesystem::path folder;
   if (folderArg) {
     folder = *folderArg;
@@ -362,7 +365,7 @@ int RunSession(int argc, char** argv) {
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) throw UsageError("no folder " + folder.string());
   } else {
-    folder = scratch.emplace().Path;
+    folder = scratch.emplace(kScratchPrefix).Path;
   }
 
   SessionHost host;

@@ -28,45 +28,44 @@ const char* AnswerName(MsgAnswer a) {
   return "ok";
 }
 
-Json Request(const char* kind) { return Json{{"host", kind}}; }
-
-template <class T>
-T Take(std::deque<T>& queue, const char* kind, const std::string& text) {
-  if (queue.empty()) throw UnansweredRequest{kind, Utf8(text)};
-  T a = std::move(queue.front());
-  queue.pop_front();
-  return a;
+const char* RequestName(platform::AnswerQueueHost::Request request) {
+  using Request = platform::AnswerQueueHost::Request;
+  switch (request) {
+    case Request::Question: return "question";
+    case Request::Input: return "input";
+    case Request::AddNode: return "node";
+    case Request::FileDialog: break;
+  }
+  return "file";
 }
+
+Json HostLine(const char* kind) { return Json{{"host", kind}}; }
 
 }  // namespace
 
 MsgAnswer SessionHost::MessageBox(const std::string& text, platform::MsgCaption caption, platform::MsgIcon icon,
                                   platform::MsgButtons buttons) {
+  const MsgAnswer a = AnswerQueueHost::MessageBox(text, caption, icon, buttons);
   const bool question = buttons != platform::MsgButtons::Ok;
-  Json j = Request(question ? "question" : "message");
+  Json j = HostLine(question ? "question" : "message");
   j["caption"] = Utf8(platform::CaptionText(caption));
   j["icon"] = IconName(icon);
   j["text"] = Utf8(text);
-  MsgAnswer a = MsgAnswer::Ok;
-  if (question) {
-    a = Take(answers_, "question", text);
-    j["answer"] = AnswerName(a);
-  }
+  if (question) j["answer"] = AnswerName(a);
   PrintJson(j);
   return a;
 }
 
 bool SessionHost::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
-  Json j = Request("input");
-  j["caption"] = Utf8(caption);
-  j["text"] = Utf8(prompt);
-  j["value"] = Utf8(value);
-  std::optional<std::string> a = Take(inputs_, "input", prompt);
-  j["answer"] = a ? Json(Utf8(*a)) : Json("cancel");
+  const bool ok = AnswerQueueHost::InputBox(caption, prompt, value);
+  const platform::InputCall& call = Inputs.back();
+  Json j = HostLine("input");
+  j["caption"] = Utf8(call.Caption);
+  j["text"] = Utf8(call.Prompt);
+  j["value"] = Utf8(call.Proposed);
+  j["answer"] = ok ? Json(Utf8(value)) : Json("cancel");
   PrintJson(j);
-  if (!a) return false;
-  value = std::move(*a);
-  return true;
+  return ok;
 }
 
 std::optional<platform::AddNodeChoice> SessionHost::AddNodeDialog(const std::string& caption,
@@ -74,56 +73,63 @@ std::optional<platform::AddNodeChoice> SessionHost::AddNodeDialog(const std::str
                                                                   const std::string& defaultName,
                                                                   std::vector<std::string>& history,
                                                                   std::int64_t count) {
-  Json j = Request("node");
-  j["caption"] = Utf8(caption);
-  j["text"] = Utf8(prompt);
-  j["default"] = Utf8(defaultName);
+  std::optional<platform::AddNodeChoice> a = AnswerQueueHost::AddNodeDialog(caption, prompt, defaultName, history, count);
+  const platform::AddNodeCall& call = AddNodes.back();
+  Json j = HostLine("node");
+  j["caption"] = Utf8(call.Caption);
+  j["text"] = Utf8(call.Prompt);
+  j["default"] = Utf8(call.DefaultName);
   Json h = Json::array();
-  for (const std::string& s : history) h.push_back(Utf8(s));
+  for (const std::string& s : call.History) h.push_back(Utf8(s));
   j["history"] = std::move(h);
-  j["count"] = count;
-  std::optional<platform::AddNodeChoice> a = Take(nodes_, "node", caption);
+  j["count"] = call.Count;
   j["answer"] = a ? Json{{"name", Utf8(a->Name)}, {"count", a->Count}} : Json("cancel");
   PrintJson(j);
   return a;
 }
 
-bool SessionHost::FileDialog(const char* which, const std::string& filter, const std::string& defaultName,
-                             std::string& path) {
-  Json j = Request("file");
-  j["caption"] = which;
-  j["text"] = Utf8(filter);
-  if (!defaultName.empty()) j["default"] = Utf8(defaultName);
-  std::optional<std::string> a = Take(files_, "file", filter);
-  j["answer"] = a ? Json(Utf8(*a)) : Json("cancel");
-  PrintJson(j);
-  if (!a) return false;
-  path = std::move(*a);
-  return true;
-}
-
 bool SessionHost::OpenFileDialog(const std::string& filter, std::string& path) {
-  return FileDialog("open", filter, {}, path);
+  const bool chosen = AnswerQueueHost::OpenFileDialog(filter, path);
+  PrintFileDialog(chosen, path);
+  return chosen;
 }
 
 bool SessionHost::SaveFileDialog(const std::string& filter, const std::string& defaultName, std::string& path) {
-  return FileDialog("save", filter, defaultName, path);
+  const bool chosen = AnswerQueueHost::SaveFileDialog(filter, defaultName, path);
+  PrintFileDialog(chosen, path);
+  return chosen;
+}
+
+void SessionHost::PrintFileDialog(bool chosen, const std::string& path) const {
+  const platform::FileDialogCall& call = FileDialogs.back();
+  Json j = HostLine("file");
+  j["caption"] = call.Save ? "save" : "open";
+  j["text"] = Utf8(call.Filter);
+  if (!call.DefaultName.empty()) j["default"] = Utf8(call.DefaultName);
+  j["answer"] = chosen ? Json(Utf8(path)) : Json("cancel");
+  PrintJson(j);
 }
 
 void SessionHost::ShowProgress(int percent) {
-  Json j = Request("progress");
-  if (!progressShown_) j["caption"] = Utf8(platform::ProgressCaption());
+  const bool opens = !ProgressShown();
+  AnswerQueueHost::ShowProgress(percent);
+  Json j = HostLine("progress");
+  if (opens) j["caption"] = Utf8(platform::ProgressCaption());
   j["text"] = std::to_string(percent);
-  progressShown_ = true;
   PrintJson(j);
 }
 
 void SessionHost::CloseProgress() {
-  if (!progressShown_) return;
-  progressShown_ = false;
-  Json j = Request("progress");
+  const bool shown = ProgressShown();
+  AnswerQueueHost::CloseProgress();
+  if (!shown) return;
+  Json j = HostLine("progress");
   j["text"] = "close";
   PrintJson(j);
+}
+
+void SessionHost::Unanswered(Request request, const std::string& text) {
+  throw UnansweredRequest{RequestName(request), Utf8(text)};
 }
 
 }  // namespace takeoff::cli

@@ -3,12 +3,11 @@
 // and every request is written as one JSON line as it happens. A request that
 // finds no answer of its kind stops the script.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/answer_queue_host.h"
 
 namespace takeoff::cli {
 
@@ -19,17 +18,10 @@ struct UnansweredRequest {
   std::string Text;  // UTF-8
 };
 
-class SessionHost : public platform::Host {
+class SessionHost : public platform::AnswerQueueHost {
 public:
-  // Answers, code page 936; nothing stands for Cancel.
-  void QueueAnswer(platform::MsgAnswer a) { answers_.push_back(a); }
-  void QueueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
-  void QueueNode(std::optional<platform::AddNodeChoice> choice) { nodes_.push_back(std::move(choice)); }
-  void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
-
   platform::MsgAnswer MessageBox(const std::string& text, platform::MsgCaption caption, platform::MsgIcon icon,
                                  platform::MsgButtons buttons) override;
-  void ClearClipboard() override { clipboard_.clear(); }
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
   std::optional<platform::AddNodeChoice> AddNodeDialog(const std::string& caption, const std::string& prompt,
                                                        const std::string& defaultName,
@@ -39,17 +31,13 @@ public:
   bool SaveFileDialog(const std::string& filter, const std::string& defaultName, std::string& path) override;
   void ShowProgress(int percent) override;
   void CloseProgress() override;
-  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+
+protected:
+  [[noreturn]] void Unanswered(Request request, const std::string& text) override;
 
 private:
-  bool FileDialog(const char* which, const std::string& filter, const std::string& defaultName, std::string& path);
-
-  std::deque<platform::MsgAnswer> answers_;
-  std::deque<std::optional<std::string>> inputs_;
-  std::deque<std::optional<platform::AddNodeChoice>> nodes_;
-  std::deque<std::optional<std::string>> files_;
-  std::string clipboard_;
-  bool progressShown_ = false;
+  // Prints the file dialog just recorded with its answer.
+  void PrintFileDialog(bool chosen, const std::string& path) const;
 };
 
 }  // namespace takeoff::cli

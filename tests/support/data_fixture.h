@@ -4,8 +4,6 @@
 // "R1" ... "R5" with the formulas "1" ... "5".
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "data/decimal.h"
 #include "data/records.h"
 #include "engine/evaluator.h"
+#include "platform/temp_folder.h"
 #include "support/recording_app.h"
 #include "support/scripted_host.h"
 #include "text/gbk.h"
@@ -22,25 +21,8 @@ namespace takeoff::testing {
 using data::Table;
 using data::TableState;
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-  TempFolder() {
-    std::random_device rd;
-    for (;;) {
-      Path = std::filesystem::temp_directory_path() / ("takeoff-data-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(Path)) break;
-    }
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path Path;
-};
+// A fresh folder under the system's temporary folder, removed at the end.
+using TempFolder = platform::TempFolder;
 
 class DataFixture : public ::testing::Test {
 protected:
