@@ -316,7 +316,8 @@ struct OpenProject {
   tree::TreeItem* big = nullptr;
   tree::TreeItem* small = nullptr;
   std::unique_ptr<PaintCounter> gridPaints;
-  int reloadMark = -1;  // grid paints when the model last reset; -1 for none yet
+  int reloadMark = -1;  // grid paints when the model last changed; -1 for none yet
+  bool markRowChanges = false;  // a changed row counts as a change, not only new rows
 
   OpenProject() {
     const std::string path = WriteProject(files.Path);
@@ -336,7 +337,11 @@ struct OpenProject {
     if (!big || !small || !model || !treeModel) throw std::runtime_error("the project did not open");
     w->Tree()->expand(treeModel->IndexOfKey(big->Parent()->Key));
     gridPaints = std::make_unique<PaintCounter>(w->Grid()->viewport());
+    // The rows shown anew (another node), or a row's cells changed (a record stored).
     QObject::connect(model, &qtui::RecordGridModel::rowsMadeAnew, model, [this] { reloadMark = gridPaints->Count(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this] {
+      if (markRowChanges) reloadMark = gridPaints->Count();
+    });
     Settle();
   }
   ~OpenProject() {
@@ -359,8 +364,12 @@ struct OpenProject {
     QApplication::sendEvent(t->viewport(), &release);
   }
 
-  // The grid's model has been reset and the grid painted after it.
-  void ExpectRepaint() { reloadMark = -1; }
+  // The grid's model has changed (its rows made anew, or with `rowChanges` any row
+  // changed) and the grid painted after it.
+  void ExpectRepaint(bool rowChanges = false) {
+    reloadMark = -1;
+    markRowChanges = rowChanges;
+  }
   bool Repainted() const { return reloadMark >= 0 && gridPaints->Count() > reloadMark; }
 
   // The rows the grid has on screen.
@@ -453,7 +462,7 @@ void BM_TypeFormulaAndEnter(benchmark::State& state) {
       break;
     }
 
-    p.ExpectRepaint();
+    p.ExpectRepaint(true);
     const Clock::time_point t0 = Clock::now();
     PressKey(editor, Qt::Key_Return);
     const bool painted = ProcessUntil([&] { return p.Repainted(); });

@@ -1,5 +1,7 @@
 #include "qt/icons.h"
 
+#include <array>
+
 #include <QFile>
 
 namespace takeoff::qtui {
@@ -11,7 +13,14 @@ QIcon CommandIcon(const std::string& name) {
 
 QIcon NodeIcon(int index) {
   if (index < 0 || index > 7) return {};
-  return CommandIcon("Node" + std::to_string(index));
+  // One icon per kind for the whole run: an icon keeps the pixmaps it has drawn, so
+  // the tree's repaints draw no picture twice.
+  static const std::array<QIcon, 8> icons = [] {
+    std::array<QIcon, 8> made;
+    for (int i = 0; i < 8; ++i) made[static_cast<std::size_t>(i)] = CommandIcon("Node" + std::to_string(i));
+    return made;
+  }();
+  return icons[static_cast<std::size_t>(index)];
 }
 
 }  // namespace takeoff::qtui

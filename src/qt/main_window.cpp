@@ -355,9 +355,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::WrapToolBars() {
   // The bars go on a second row when one row would push the quota-library box out.
-  int wanted = 0;
-  for (QToolBar* bar : findChildren<QToolBar*>())
-    if (toolBarArea(bar) == Qt::TopToolBarArea && bar->isVisible()) wanted += bar->sizeHint().width() + 8;
+  // Their widths are taken once, when first shown: their buttons never change.
+  if (toolBarsWidth_ <= 0) {
+    for (QToolBar* bar : findChildren<QToolBar*>())
+      if (toolBarArea(bar) == Qt::TopToolBarArea && bar->isVisible()) toolBarsWidth_ += bar->sizeHint().width() + 8;
+    if (toolBarsWidth_ <= 0) return;
+  }
+  const int wanted = toolBarsWidth_;
   const bool broken = toolBarBreak(quotaBar_);
   if (wanted > width() && !broken) {
     insertToolBarBreak(quotaBar_);

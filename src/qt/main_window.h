@@ -101,6 +101,7 @@ private:
   QTimer* timer_ = nullptr;
   std::map<ui::ToolWindow, QPointer<QWidget>> toolWindows_;
   bool idleScheduled_ = false;
+  int toolBarsWidth_ = 0;  // the bars side by side, once shown
   ui::Subscription subscription_;
 };
 

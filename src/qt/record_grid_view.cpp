@@ -101,6 +101,9 @@ RecordGridView::RecordGridView(ui::MainController& controller, RecordGridModel& 
   verticalHeader()->setDefaultSectionSize(18);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
+  // The vertical bar stays, so that the formula column, which takes the width the
+  // others leave, keeps its width when a node with more rows than fit is shown.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont cells(QStringLiteral("宋体"), 9);
   setFont(cells);
   setToolTip(QStringLiteral("表达式中允许嵌入自定义变量及[带方括号的注释]"));
