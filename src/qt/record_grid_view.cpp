@@ -104,6 +104,7 @@ RecordGridView::RecordGridView(ui::MainController& controller, RecordGridModel& 
   // The vertical bar stays, so that the formula column, which takes the width the
   // others leave, keeps its width when a node with more rows than fit is shown.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   QFont cells(QStringLiteral("宋体"), 9);
   setFont(cells);
   setToolTip(QStringLiteral("表达式中允许嵌入自定义变量及[带方括号的注释]"));
@@ -122,11 +123,13 @@ RecordGridView::RecordGridView(ui::MainController& controller, RecordGridModel& 
 }
 
 void RecordGridView::FitColumns() {
+  // The formula column takes what the others leave; on a narrow screen it gives up
+  // some of its own width before the grid needs a horizontal bar.
+  constexpr int kNarrowest = 120;
   int others = 0;
   for (int c = 0; c < model_.columnCount(); ++c)
     if (c != ui::kColumnFormula) others += columnWidth(c);
-  const int spare = viewport()->width() - others;
-  setColumnWidth(ui::kColumnFormula, std::max(ui::RecordColumns()[ui::kColumnFormula].Width, spare));
+  setColumnWidth(ui::kColumnFormula, std::max(kNarrowest, viewport()->width() - others));
 }
 
 void RecordGridView::resizeEvent(QResizeEvent* event) {
