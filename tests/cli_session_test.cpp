@@ -60,7 +60,8 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
   EXPECT_FALSE(static_cast<bool>(std::getline(g, gl))) << "more output than expected: " << gl;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript, ::testing::Values("tree", "records", "lifecycle", "autosave"));
+INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript,
+                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables"));
 
 TEST(Session, RefusesMalformedScriptsAndStopsAtUnansweredDialogs) {
   struct Case {

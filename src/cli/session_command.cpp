@@ -79,6 +79,7 @@ public:
     if (verb == "tab") return Count0([this] { c_.PressKey(ui::GridKey::Tab); });
     if (verb == "leave") return Count0([this] { c_.LeaveGrid(); });
     if (verb == "table") return TableAction();
+    if (verb == "variables") return Variables();
     if (verb == "timer") return Count0([this] { c_.TimerTick(); });
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
@@ -251,13 +252,78 @@ private:
     Fail("unknown table action " + op);
   }
 
+  // The variables window: its page, its buttons and menu, its grid's rows and keys.
+  void Variables() {
+    if (Args().size() < 2) Fail("variables page|add|insert|delete|close|row|set|enter|call ...");
+    ui::VariablesWindow& v = c_.Variables();
+    const std::string& op = Args()[1].Text;
+    const auto page = v.Page();
+    if (op == "page") {
+      Arity(2, 2);
+      const std::int64_t n = Number(2);
+      if (n != 0 && n != 1) Fail("variables page 0|1");
+      return c_.Guarded([&] { v.SetPage(n == 0 ? ui::VariablesPage::UserVariables : ui::VariablesPage::OpeningParameters); });
+    }
+    const std::pair<const char*, void (ui::VariablesWindow::*)()> buttons[] = {
+        {"add", &ui::VariablesWindow::AddVariable},
+        {"insert", &ui::VariablesWindow::InsertVariable},
+        {"delete", &ui::VariablesWindow::DeleteVariable},
+        {"close", &ui::VariablesWindow::Close}};
+    for (const auto& [name, fn] : buttons)
+      if (op == name) {
+        Arity(1, 1);
+        return c_.Guarded([&, fn = fn] { (v.*fn)(); });
+      }
+    if (op == "row") {
+      Arity(2, 2);
+      const std::int64_t n = Number(2);
+      if (n < 1 || n > v.GridRowCount(page)) Fail("no row " + Args()[2].Text);
+      return c_.Guarded([&] { v.SelectGridRow(page, static_cast<int>(n)); });
+    }
+    if (op == "set") {
+      Arity(4, 4);
+      const std::int64_t n = Number(2);
+      if (n < 1 || n > v.GridRowCount(ui::VariablesPage::UserVariables)) Fail("no row " + Args()[2].Text);
+      return c_.TypeVariable(static_cast<int>(n), Gbk(3), Gbk(4));
+    }
+    if (op == "enter") {
+      Arity(2, 2);
+      std::string next;
+      c_.Guarded([&] { next = v.EnterKey(Gbk(2)); });
+      return PrintJson(Json{{"column", Utf8(next)}});
+    }
+    if (op == "call") {
+      Arity(1, 2);
+      const std::string field = Args().size() > 2 ? Gbk(2) : std::string();
+      return c_.Guarded([&] { v.InsertVariableReference(field); });
+    }
+    Fail("unknown variables action " + op);
+  }
+
+  // What the variables window's grid shows on its current page.
+  Json VariablesJson() const {
+    ui::VariablesWindow& v = c_.Variables();
+    const ui::VariablesPage page = v.Page();
+    const std::vector<ui::TableColumn>& columns = page == ui::VariablesPage::UserVariables
+                                                      ? ui::VariablesWindow::VariableColumns()
+                                                      : ui::VariablesWindow::OpeningColumns();
+    Json rows = Json::array();
+    for (int r = 1; r <= v.GridRowCount(page); ++r) {
+      Json row = Json::object();
+      for (const ui::TableColumn& col : columns)
+        row[Utf8(col.Field)] = Utf8(c_.Read([&] { return v.GridCellText(page, r, col.Field); }));
+      rows.push_back(std::move(row));
+    }
+    return Json{{"page", static_cast<int>(page)}, {"row", v.CurrentGridRow(page)}, {"rows", std::move(rows)}};
+  }
+
   void HandOver() {
     Arity(1, 1);
     c_.HandOver(Gbk(1));
   }
 
   void Print() {
-    if (Args().size() < 2) Fail("print tree|records|table TABLE|state");
+    if (Args().size() < 2) Fail("print tree|records|table TABLE|state|variables");
     const std::string& what = Args()[1].Text;
     if (what == "table") {
       Arity(2, 2);
@@ -270,7 +336,11 @@ private:
     }
     if (what == "records") return PrintJson(Json{{"records", Only(ViewRowsJson(c_.Data().dataCDataset))}});
     if (what == "state") return PrintJson(Only(State()));
-    Fail("print tree|records|table TABLE|state");
+    if (what == "variables") {
+      Arity(1, 1);
+      return PrintJson(Json{{"variables", VariablesJson()}});
+    }
+    Fail("print tree|records|table TABLE|state|variables");
   }
 
   // The keys named after the first two arguments (all when none is named) of an

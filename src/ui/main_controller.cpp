@@ -692,7 +692,11 @@ std::string MainController::FitToField(const data::Table& t, std::string_view fi
 }
 
 void MainController::TypeVariable(int row, std::string_view field, const std::string& text) {
-  Guarded([&] { variables_.SetVariableField(row, field, FitToField(Data().DataSetVal, field, text)); });
+  // A variable's formula has a rule of its own for its length (refused with its
+  // message); the other fields are cut to their width.
+  Guarded([&] {
+    variables_.SetVariableField(row, field, field == "BDS" ? text : FitToField(Data().DataSetVal, field, text));
+  });
 }
 
 void MainController::TypeIntoCell(int row, int column, const std::string& text) {
