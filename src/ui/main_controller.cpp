@@ -141,7 +141,10 @@ void MainController::Guarded(const std::function<void()>& action) {
   struct Done {
     MainController& c;
     ~Done() {
-      if (c.running_ == 1) c.Settle();
+      if (c.running_ == 1)
+        c.Settle();
+      else if (c.showingDialogs_)
+        c.PublishChanges();  // an action run while the outer one shows a window
       --c.running_;
     }
   } done{*this};
@@ -169,6 +172,11 @@ void MainController::Settle() {
   }
   // Showing a message or opening a window may bring more to publish; a few rounds
   // settle it (the bound only keeps a misbehaving view from looping forever).
+  showingDialogs_ = true;
+  struct DialogsDone {
+    bool& flag;
+    ~DialogsDone() { flag = false; }
+  } dialogsDone{showingDialogs_};
   for (int round = 0; round < 16; ++round) {
     try {
       if (host_.MessagesWaiting()) {

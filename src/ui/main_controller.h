@@ -278,6 +278,7 @@ private:
   bool forceTree_ = false;
   bool dialogsAtIdle_ = false;
   bool showing_ = false;         // Idle shows what waited
+  bool showingDialogs_ = false;  // the settle shows its messages and windows
   bool idleAnnounced_ = false;   // IdleWorkPending published, Idle not yet run
   std::vector<ToolWindow> windows_;  // requested during the action
   std::optional<platform::FocusControl> focus_;

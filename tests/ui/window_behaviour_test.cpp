@@ -253,6 +253,23 @@ private slots:
     QCOMPARE(win.grid()->currentIndex(), win.Cell(2, ui::kColumnFormula));
   }
 
+  // A node the controller selects (the screenshot, a search) is the one the tree
+  // shows selected, unfolded down to it, with the boxes of its current record.
+  void theTreeFollowsTheSelectedNode() {
+    QTemporaryDir dir;
+    Window win(dir.path());
+    win.AddFloorAndComponent();
+    win.AddRecords({"3*4"});
+    tree::TreeItem* component = win.c().Tree().Selected();
+    QTreeView* tree = win.w.Tree();
+    win.c().SelectNode(win.c().Tree().Root());
+    tree->collapse(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    win.c().SelectNode(component);
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("外墙墙体"));
+    QVERIFY(tree->selectionModel()->isSelected(tree->currentIndex()));
+    QCOMPARE(win.w.FieldBox()->text(), win.Shown(1, win.c().Column()));
+  }
+
   // Enter after the formula lands on the code of the next row, where typing goes on;
   // "添加数据" from the tree puts the focus on the new record's code.
   void enterAndAppendLandOnTheCode() {
