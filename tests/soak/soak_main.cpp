@@ -104,6 +104,9 @@ public:
   Soak(unsigned seed, const QString& folder)
       : rng_(seed), folder_(folder), ev_(&host_),
         w_(std::make_unique<qtui::MainWindow>(host_, ev_, folder.toStdString())) {
+    // The five-second timer ticks by the clock; the soak ticks it itself, so that a
+    // seed gives the same run every time.
+    w_->Timer()->stop();
     w_->resize(1280, 800);
     w_->show();
     w_->activateWindow();
@@ -282,13 +285,24 @@ private:
       QTest::mouseClick(box, Qt::LeftButton);
       QTest::keyClick(box, Qt::Key_End);
     } else if (kind < 66) {
+      // Another node than the selected one: a click on the selected one renames it
+      // after the double-click time, which the clock decides; renaming is F2's here.
       QTreeView* tree = w_->Tree();
       std::vector<QModelIndex> shown;
-      for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i)) shown.push_back(i);
+      for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i))
+        if (i != tree->currentIndex()) shown.push_back(i);
       if (shown.empty()) return {};
       const QModelIndex i = shown[static_cast<std::size_t>(Roll(static_cast<int>(shown.size())))];
       what = "click node " + i.data().toString().toStdString();
       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(i).center());
+      if (Chance(20)) {
+        what += ", F2, rename";
+        QTest::keyClick(tree, Qt::Key_F2);
+        if (QWidget* editor = QApplication::focusWidget(); editor && tree->isAncestorOf(editor)) {
+          SendText(editor, Chance(50) ? QStringLiteral("墙") : QStringLiteral("x"));
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+      }
     } else if (kind < 80) {
       std::vector<QAction*> enabled;
       for (const ui::Command& cmd : ui::CommandTable()) {
@@ -500,6 +514,10 @@ private:
 
   // The project written, read again by a second program, and compared.
   std::string Final() {
+    // An open editor hands its text over, as leaving the grid would.
+    const Editing open = OpenFormulaEditor();
+    if (open.AbsId >= 0)
+      if (auto stored = AsStored(EditorText(open.Editor))) shadow_.Typed(open.AbsId, *stored);
     grid()->CommitEditor();
     c().LeaveGrid();
     Settle();
