@@ -545,8 +545,11 @@ void MainController::PasteData() {
 void MainController::DeleteData() {
   data::TDataMd& md = Data();
   if (!md.dataCDataset.Active()) return;
+  // On the new row left untouched, that row is what is highlighted: it goes, and
+  // no record the user did not point at goes with it.
+  const bool onNewRow = grid_.NewRowUntouched() && grid_.Selected().empty();
   grid_.Leave();
-  if (md.dataCDataset.IsEmpty()) return;
+  if (onNewRow || md.dataCDataset.IsEmpty()) return;
   const std::vector<int> sel = grid_.Selected();
   grid_.ClearSelection();
   data::RenumberAfterDelete(md, sel);

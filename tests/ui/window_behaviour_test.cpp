@@ -319,6 +319,14 @@ private slots:
     win.w.Action("ActionDelData")->trigger();
     QCOMPARE(win.records().RecordCount(), 1);
     QCOMPARE(win.Field(1, "BDS"), std::string("2"));
+    // On the new row Enter brought, only that empty row goes.
+    win.ClickCell(1, ui::kColumnFormula);
+    QTest::keyClick(win.grid(), Qt::Key_Return);
+    QCOMPARE(win.c().CurrentDisplayRow(), 2);
+    QCOMPARE(win.Highlighted(), std::vector<int>{2});
+    win.w.Action("ActionDelData")->trigger();
+    QCOMPARE(win.records().RecordCount(), 1);
+    QCOMPARE(win.Field(1, "BDS"), std::string("2"));
   }
 
   // A pasted formula longer than the field is cut and the user told once.
