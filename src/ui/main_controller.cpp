@@ -715,6 +715,9 @@ void MainController::TypeIntoCell(int row, int column, const std::string& text) 
   const GridColumn& col = RecordColumns()[static_cast<std::size_t>(column)];
   if (col.ReadOnly) return;
   Guarded([&] {
+    // The grid's editor changed the record: a box that took the focus meanwhile shows
+    // what the record now holds.
+    forceBoxes_ = true;
     data::Table& t = Data().dataCDataset;
     const int record = grid_.RecordOfDisplayRow(row);
     if (record > 0 && record != grid_.Row() && t.State() != data::TableState::Insert) {

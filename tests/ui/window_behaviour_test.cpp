@@ -132,6 +132,12 @@ private slots:
     QCOMPARE(win.Field(1, "BDS"), std::string("3*(4+"));
     QTest::qWait(50);
     QCOMPARE(watch.Seen(), QStringList());
+    // A cell editor hands its text over as the field box takes the focus: the box
+    // shows that text, so typing on in it keeps it.
+    win.ClickCell(2, ui::kColumnFormula);
+    QTest::keyClick(win.grid(), '7');
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_COMPARE(box->text(), QStringLiteral("7"));
   }
 
   // A faulty record keeps quiet while other records are typed and the node is
