@@ -200,9 +200,10 @@ void RecordArea::ShowFormulaBoxText(bool force) {
 }
 
 void RecordArea::ShowFieldBox(bool force) {
-  // The box edits the current column: not the read-only ones.
-  fieldBox_->setReadOnly(ui::RecordColumns()[static_cast<std::size_t>(c_.Column())].ReadOnly);
-  if (fieldBox_->hasFocus() && !force) return;  // what is being typed stays
+  // The box edits the current column: not the read-only ones, which it only shows.
+  const bool readOnly = ui::RecordColumns()[static_cast<std::size_t>(c_.Column())].ReadOnly;
+  fieldBox_->setReadOnly(readOnly);
+  if (fieldBox_->hasFocus() && !force && !readOnly) return;  // what is being typed stays
   const QString text = FromCp936(c_.FieldBoxText());
   if (fieldBox_->text() == text) return;
   showingFieldBox_ = true;
