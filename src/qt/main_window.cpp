@@ -408,6 +408,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           return true;
       break;
     }
+    case QEvent::MouseButtonPress:
+      // A press anywhere but in the grid hands an open cell editor's text over first,
+      // as the focus leaving it does: the action the press starts may move the grid
+      // to another node or record.
+      if (auto* w = qobject_cast<QWidget*>(watched); w && isAncestorOf(w) && !Grid()->isAncestorOf(w) && w != Grid())
+        Grid()->CommitEditor();
+      break;
     case QEvent::FocusIn:
     case QEvent::MouseButtonRelease:
       if (auto* w = qobject_cast<QWidget*>(watched)) {

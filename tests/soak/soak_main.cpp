@@ -515,13 +515,14 @@ private:
   // The project written, read again by a second program, and compared.
   std::string Final() {
     // An open editor hands its text over, as leaving the grid would.
+    const std::uint64_t generation = c().Tree().Generation();
     const Editing open = OpenFormulaEditor();
     if (open.AbsId >= 0)
       if (auto stored = AsStored(EditorText(open.Editor))) shadow_.Typed(open.AbsId, *stored);
     grid()->CommitEditor();
     c().LeaveGrid();
     Settle();
-    std::string fault = Check({}, false);
+    std::string fault = Check({}, generation != c().Tree().Generation());
     if (!fault.empty()) return fault;
     const std::string path = (folder_ + QStringLiteral("/final.mfz")).toStdString();
     if (!workspace::WriteProjectFile(c().Data(), c().Work().State(), path)) return "the project could not be written";
