@@ -26,8 +26,9 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["data"] = {"text", "platform", "engine"};
     a["shapes"] = {"text", "platform", "engine", "data"};
     a["tree"] = {"text", "platform", "engine", "data"};
-    a["workspace"] = {"text", "platform", "engine", "data", "tree"};
-    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "workspace"};
+    a["quota"] = {"text", "platform", "engine", "data"};
+    a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota"};
+    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
     a["qt"] = a["cli"];

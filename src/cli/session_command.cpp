@@ -8,7 +8,9 @@
 
 #include "cli/cli_json.h"
 #include "cli/cli_support.h"
+#include "cli/session_call.h"
 #include "cli/session_host.h"
+#include "cli/session_quota.h"
 #include "cli/session_script.h"
 #include "data/data_module.h"
 #include "engine/evaluator.h"
@@ -53,7 +55,7 @@ Json TreeJson(const tree::TreeItem& item) {
   return j;
 }
 
-class Session {
+class Session : ScriptCall {
 public:
   Session(SessionHost& host, ui::MainController& c) : host_(host), c_(c) {}
 
@@ -83,48 +85,15 @@ public:
     if (verb == "timer") return Count0([this] { c_.TimerTick(); });
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
-    if (verb == "print") return Print();
+    if (verb == "print") {
+      if (quota_.Print(line)) return;
+      return Print();
+    }
+    if (quota_.Do(line)) return;
     Fail("unknown action " + verb);
   }
 
 private:
-  [[noreturn]] void Fail(const std::string& what) const { throw ScriptError(line_->Number, what); }
-
-  const std::vector<ScriptArg>& Args() const { return line_->Args; }
-
-  void Arity(std::size_t min, std::size_t max) const {
-    const std::size_t n = Args().size() - 1;
-    if (n < min || n > max) Fail(Args().front().Text + ": wrong number of arguments");
-  }
-
-  std::string Gbk(std::size_t i) const {
-    try {
-      return text::Utf8ToCp936(Args()[i].Text);
-    } catch (const text::ConversionError&) {
-      Fail("'" + Args()[i].Text + "' holds a character outside code page 936");
-    }
-  }
-
-  std::int64_t Number(std::size_t i) const {
-    const std::string& s = Args()[i].Text;
-    std::size_t used = 0;
-    long long v = 0;
-    try {
-      v = std::stoll(s, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != s.size()) Fail("'" + s + "' is no whole number");
-    return v;
-  }
-
-  // An argument, or nothing for an unquoted "cancel".
-  std::optional<std::string> Optional(std::size_t i) const {
-    Arity(1, 1);
-    if (!Args()[i].Quoted && Args()[i].Text == "cancel") return std::nullopt;
-    return Gbk(i);
-  }
-
   void Count0(const std::function<void()>& f) {
     Arity(0, 0);
     f();
@@ -340,7 +309,7 @@ private:
       Arity(1, 1);
       return PrintJson(Json{{"variables", VariablesJson()}});
     }
-    Fail("print tree|records|table TABLE|state|variables");
+    Fail("print tree|records|table TABLE|state|variables|quota|popup|browser|batch");
   }
 
   // The keys named after the first two arguments (all when none is named) of an
@@ -389,7 +358,7 @@ private:
 
   SessionHost& host_;
   ui::MainController& c_;
-  const ScriptLine* line_ = nullptr;
+  QuotaSession quota_{c_};
 };
 
 std::string ReadAll(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }

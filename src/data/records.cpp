@@ -581,6 +581,31 @@ void BrushApply(TDataMd& md) {
   t.Post();
 }
 
+void AssignQuota(TDataMd& md, int mode, int nameMode, const std::string& quotaName, const QuotaItem& item) {
+  Table& t = md.dataCDataset;
+  if (!t.Active()) return;
+  const RecordFieldNos& f = md.RecordFields();
+  if (t.IsEmpty() && t.State() != TableState::Insert) {
+    t.Append();  // no record to take it: the item starts one
+  } else if (t.State() == TableState::Browse && !Text(t, f.DM).empty() && !Text(t, f.DW).empty()) {
+    if (mode == 0) t.Append();
+    else if (mode == 1) InsertRecords(md, 1, false);
+  }
+  AssignQuotaToRecord(md, t, item, nameMode, quotaName);
+}
+
+void NameRecords(TDataMd& md, const std::vector<int>& selected, const std::string& name, bool append) {
+  Table& t = md.dataCDataset;
+  if (!t.Active()) return;
+  const RecordFieldNos& f = md.RecordFields();
+  for (Table::Bookmark b : Targets(t, selected)) {
+    if (!t.GotoBookmark(b)) continue;
+    t.Edit();
+    t.SetAsString(f.Name, append ? name + "  " + std::string(Text(t, f.Name)) : name);
+    t.Post();
+  }
+}
+
 void AssignQuotaToSelection(TDataMd& md, int mode, const std::vector<int>& selected) {
   Table& t = md.dataCDataset;
   if (!t.Active()) return;

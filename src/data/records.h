@@ -54,10 +54,20 @@ void SetLastRecordId(TDataMd& md);
 bool BrushTake(TDataMd& md);
 // Gives the current record the brush's Name, DM (with the quota-code check) and DW.
 void BrushApply(TDataMd& md);
+// Gives a record the quota item `item` and posts it: the current record, or, when
+// that one is not being edited and has both a code and a unit, a new record appended
+// (mode 0) or inserted before it (mode 1); mode 2 always the current one. nameMode 1
+// puts `quotaName` and two spaces before the old name, any other replaces it. The
+// formula is rescaled when the units' scales differ. Without a record table nothing.
+void AssignQuota(TDataMd& md, int mode, int nameMode, const std::string& quotaName, const QuotaItem& item);
 // Asks for the item name and gives the current quota item to the selected rows (the
 // current row when none is selected): mode 0 the entered name, mode 1 the entered
 // name, two spaces and the old name; any other mode nothing after the question.
 void AssignQuotaToSelection(TDataMd& md, int mode, const std::vector<int>& selected);
+
+// Names the given rows (the current row when none is given): `name`, or with
+// `append` the name, two spaces and the old name. Codes and units stay.
+void NameRecords(TDataMd& md, const std::vector<int>& selected, const std::string& name, bool append);
 
 // Writes buffered placements as new placements of the records `absIds` (indexed by
 // the buffer's record index). Pasted records start with their extraction switches

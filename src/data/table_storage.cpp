@@ -49,6 +49,7 @@
 
 #include "data/decimal.h"
 #include "text/gbk.h"
+#include "text/paths.h"
 
 namespace takeoff::data {
 namespace {
@@ -379,13 +380,7 @@ TableImage Decode(std::string_view bytes, std::string_view source) {
 // Files. Paths are code page 936 like every text of the system; the file system
 // takes them in UTF-8. A path that is no valid code page 936 text is passed as it is.
 
-std::string NativePath(const std::string& path) {
-  try {
-    return text::Cp936ToUtf8(path);
-  } catch (const text::ConversionError&) {
-    return path;
-  }
-}
+std::string NativePath(const std::string& path) { return text::NativePath(path).string(); }
 
 std::string SystemError(int err) { return std::strerror(err); }
 

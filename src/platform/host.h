@@ -17,7 +17,7 @@ enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Controls of the main window between which the focus keys move the focus.
-enum class FocusControl { Other, RecordGrid, ParameterGrid, QuotaTree };
+enum class FocusControl { Other, RecordGrid, ParameterGrid, QuotaTree, QuotaList };
 
 // The text commands that go to the focused window.
 enum class TextAction { Cut, Copy, Paste };

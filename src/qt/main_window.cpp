@@ -391,6 +391,7 @@ void MainWindow::FocusControl(platform::FocusControl control) {
     case platform::FocusControl::RecordGrid: Grid()->setFocus(); break;
     case platform::FocusControl::ParameterGrid: records_->Panel()->ParameterGrid()->setFocus(); break;
     case platform::FocusControl::QuotaTree: project_->QuotaTree()->setFocus(); break;
+    case platform::FocusControl::QuotaList:
     case platform::FocusControl::Other: break;
   }
 }

@@ -10,6 +10,8 @@ const char* ToolWindowClass(ToolWindow window) {
     case ToolWindow::Variables: return "TfmVal";
     case ToolWindow::Symbols: return "TfmFhAndWj";
     case ToolWindow::Openings: return "TfmSetWin";
+    case ToolWindow::QuotaBrowser: return "Tfmsearch";
+    case ToolWindow::BatchQuota: return "TfmMultDe";
   }
   return "";
 }

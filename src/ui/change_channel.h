@@ -13,7 +13,7 @@
 namespace takeoff::ui {
 
 // The tool windows a controller may ask for.
-enum class ToolWindow { About, Variables, Symbols, Openings };
+enum class ToolWindow { About, Variables, Symbols, Openings, QuotaBrowser, BatchQuota };
 
 // The class name a window has in the program ("TfmVal", ...).
 const char* ToolWindowClass(ToolWindow window);
@@ -35,6 +35,9 @@ enum class ChangeKind {
   ToolWindowRequested,  // `Window`
   FocusRequested,       // `Focus`: a command put the focus there
   IdleWorkPending,      // work waits for the event loop to be idle (the controller's Idle)
+  LibrariesChanged,     // the quota-library box: its list or its text
+  PopupChanged,         // the quota quick-search popup
+  WindowClosed,         // a modal window's controller closed it
 };
 
 struct Change {

@@ -22,20 +22,6 @@ using text::Gbk;
 
 constexpr const char* kHelpFile = "工程量计算.chm";
 
-// The quota libraries listed in the program folder's Sysdek folder.
-int CountQuotaLibraries(const std::filesystem::path& folder) {
-  std::error_code ec;
-  int n = 0;
-  for (const char* name : {"Sysdek", "sysdek"}) {
-    const std::filesystem::path dir = folder / name;
-    if (!std::filesystem::is_directory(dir, ec)) continue;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-      if (e.path().extension() == ".dek") ++n;
-    break;
-  }
-  return n;
-}
-
 bool Editing(const data::Table& t) {
   return t.State() == data::TableState::Edit || t.State() == data::TableState::Insert;
 }
@@ -281,6 +267,9 @@ void MainController::PublishChanges() {
   *shown_ = std::move(now);
   watch_->Clear();
   variables_.PublishChanges();
+  quota_.PublishChanges();
+  browser_.PublishChanges();
+  batch_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
 
@@ -306,15 +295,16 @@ void MainController::ClearBoxes() {
 
 void MainController::Startup() {
   status_ = {Gbk("未装载定额库，请自定义子目编码"), "", ""};
-  quotaBox_ = Gbk("未装载定额库，请选择定额库");
   Guarded([this] { ws_.Startup(); });
   Guarded([this] {
-    quotaLibraries_ = CountQuotaLibraries(Data().ProgramFolder());
+    quotaLibraries_ = static_cast<int>(ws_.QuotaLibraryNames().size());
     grid_.NodeChanged();
   });
+  quota_.ListLibraries();
 }
 
 void MainController::FirstShown(const std::optional<std::string>& argument) {
+  quota_.LoadDefaultLibrary();
   Guarded([&] {
     if (argument) ws_.OpenProject(*argument);
     if (quotaLibraries_ < 4) Request(ToolWindow::About);
@@ -395,6 +385,8 @@ bool MainController::Enabled(std::string_view name) const {
   if (!c || !c->Built) return false;
   if (c->Tag >= 1 && c->Tag <= 7) return ws_.Tree().Commands().Enabled(c->Tag);
   if (name == "ActionPastData") return ws_.Data().PasteEnabled;
+  if (name == "ActionUserDe") return CurrentRecordHasCodeAndName() && ws_.Quota().Loaded();
+  if (name == "ActionDelBcDe") return quota_.DeleteSupplementaryShown();
   if (name == "ToolButton27") return ws_.Tree().CanMoveDown();
   if (name == "ToolButton26") return ws_.Tree().CanMoveUp();
   return true;
@@ -485,6 +477,11 @@ void MainController::InstallHandlers() {
       {"Action_Focus_DG2StrG", [this] { FocusGridOrParameters(); }},
       {"Action_TV2Focused", [this] { FocusQuotaTree(); }},
       {"ActionAbout", [this] { Request(ToolWindow::About); }},
+      {"NewDe", [this] { quota_.InstallLibrary(); }},
+      {"Action_MultGetDe", [this] { batch_.OpenWindow(); }},
+      {"ActionFormat", [this] { quota_.BrushCommand(); }},
+      {"ActionUserDe", [this] { quota_.AddSupplementary(); }},
+      {"ActionDelBcDe", [this] { quota_.DeleteSupplementary(); }},
       {"ActionHelp", [this] { ShowHelp(); }},
   };
   for (const Command& c : CommandTable())
@@ -830,12 +827,7 @@ void MainController::HideAnnotationPanel() {
 
 void MainController::CellButtonClicked(int column) {
   if (column != kColumnCode && column != kColumnName) return;
-  Guarded([this] {
-    grid_.Post();
-    // Quota search needs a loaded quota library.
-    host_.MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning,
-                     MsgButtons::Ok);
-  });
+  browser_.OpenFromGrid(column == kColumnName);
 }
 
 // --- What the grid shows -----------------------------------------------------
@@ -896,6 +888,65 @@ bool MainController::OpenRecentFile(std::size_t index) {
     ClearBoxes();
   });
   return opened;
+}
+
+// --- For the tool controllers ------------------------------------------------
+
+bool MainController::CurrentRecordHasCodeAndName() const {
+  const data::Table& t = ws_.Data().dataCDataset;
+  if (!t.Active() || (t.IsEmpty() && t.State() != data::TableState::Insert)) return false;
+  const int dm = t.FieldIndex("DM"), name = t.FieldIndex("Name");
+  return dm >= 0 && name >= 0 && !t.IsNull(dm) && !t.AsString(dm).empty() && !t.IsNull(name) &&
+         !t.AsString(name).empty();
+}
+
+void MainController::AssignCurrentQuota(int mode, int nameMode, const std::string& name, bool highlight) {
+  data::TDataMd& md = Data();
+  const std::optional<data::QuotaItem> item = ws_.CurrentQuotaItem();
+  if (!item || !md.dataCDataset.Active()) return;
+  data::AssignQuota(md, mode, nameMode, name, *item);
+  if (highlight && md.dataCDataset.RecordCount() > 0) {
+    // The record given the item is left selected, as pasted and generated ones are.
+    std::vector<int> rows = grid_.Selected();
+    const int r = md.dataCDataset.RecNo();
+    if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+    grid_.SetSelected(std::move(rows));
+  }
+}
+
+void MainController::AssignToBatch(int nameMode) {
+  data::AssignQuotaToSelection(Data(), nameMode, batch_.Open() ? batch_.Targets() : grid_.Selected());
+}
+
+void MainController::FocusGridColumn(int column) {
+  grid_.SetColumn(column);
+  RequestFocus(platform::FocusControl::RecordGrid);
+}
+
+void MainController::SetCurrentRecordCode(const std::string& code) {
+  data::Table& t = Data().dataCDataset;
+  if (!t.Active() || t.IsEmpty()) return;
+  const bool quiet = std::exchange(Data().QuietFieldHooks, true);  // the code is the library's own
+  try {
+    t.Edit();
+    t.SetAsString(t.FieldNo("DM"), code);
+    t.Post();
+  } catch (...) {
+    Data().QuietFieldHooks = quiet;
+    throw;
+  }
+  Data().QuietFieldHooks = quiet;
+}
+
+void MainController::PostAndKeepEditing() {
+  data::Table& t = Data().dataCDataset;
+  if (!t.Active() || (t.State() != data::TableState::Edit && t.State() != data::TableState::Insert)) return;
+  grid_.Post();
+  if (!t.IsEmpty()) t.Edit();
+}
+
+void MainController::BrowserClosed(int dialogMode) {
+  if ((dialogMode == 0 || dialogMode == 1) && batch_.Open()) batch_.AfterSearch();
 }
 
 // --- workspace::WorkspaceEvents ----------------------------------------------

@@ -25,9 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/batch_quota.h"
 #include "ui/change_channel.h"
 #include "ui/command_table.h"
 #include "ui/guarded_host.h"
+#include "ui/quota_browser.h"
+#include "ui/quota_pane.h"
 #include "ui/record_grid.h"
 #include "ui/variables_window.h"
 #include "workspace/workspace.h"
@@ -187,6 +190,29 @@ public:
 
   // The variables window's rules.
   VariablesWindow& Variables() { return variables_; }
+  // The quota side of the window, the quota browser and the batch window.
+  QuotaPane& Quota() { return quota_; }
+  const QuotaPane& Quota() const { return quota_; }
+  QuotaBrowser& Browser() { return browser_; }
+  BatchQuota& Batch() { return batch_; }
+
+  // --- For the tool controllers, inside their actions.
+  // Gives the quota item under the library's cursor to a record (AssignQuota with
+  // `mode` and `nameMode`); with `highlight` the record is left selected in the grid.
+  void AssignCurrentQuota(int mode, int nameMode, const std::string& name, bool highlight);
+  // Gives it to the batch window's records (or the current record) after asking for
+  // the name; nameMode 0 replaces the names, 1 puts the new text before them.
+  void AssignToBatch(int nameMode);
+  // The grid's `column` and the focus into the grid.
+  void FocusGridColumn(int column);
+  void SetQuotaStatus(std::string text) { status_[0] = std::move(text); }
+  // Writes the current record's code (a supplementary item's mark) and stores it.
+  void SetCurrentRecordCode(const std::string& code);
+  // Stores a pending edit of the current record and puts it back into editing.
+  void PostAndKeepEditing();
+  void RequestWindow(ToolWindow window) { Request(window); }
+  // The browser closed; it served the batch window when `dialogMode` is 0 or 1.
+  void BrowserClosed(int dialogMode);
 
   // --- What the grid and its boxes show. These never ask the user anything.
   int DisplayRowCount() const { return grid_.DisplayRowCount(); }
@@ -206,7 +232,7 @@ public:
   // --- What the window shows.
   std::string Caption() const { return ws_.Caption(); }
   const std::array<std::string, 3>& StatusPanels() const { return status_; }
-  const std::string& QuotaBoxText() const { return quotaBox_; }
+  const std::string& QuotaBoxText() const { return quota_.BoxText(); }
   const std::vector<std::string>& RecentFiles() const { return ws_.RecentFiles(); }
   bool OpenRecentFile(std::size_t index);
 
@@ -245,6 +271,8 @@ private:
     return FitToField(Data().dataCDataset, field, text);
   }
 
+  bool CurrentRecordHasCodeAndName() const;
+
   // Record commands.
   void InsertLine();
   void AddData();
@@ -262,12 +290,14 @@ private:
   RecordGrid grid_;
   std::string target_;
   VariablesWindow variables_;
+  QuotaPane quota_{*this};
+  QuotaBrowser browser_{*this};
+  BatchQuota batch_{*this};
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;
   std::vector<std::pair<std::string, Handler>> handlers_;
   std::array<std::string, 3> status_;
-  std::string quotaBox_;
   bool formulaBox_ = false;
   int formulaBoxColumn_ = kColumnFormula;
   bool annotationPanel_ = false;

@@ -11,6 +11,7 @@
 #include "data/table.h"
 #include "platform/host.h"
 #include "text/gbk.h"
+#include "text/paths.h"
 #include "text/line_file.h"
 
 namespace takeoff::workspace {
@@ -34,23 +35,8 @@ constexpr const char* kResetFiles[] = {data::kNodeFile,      data::kRecordFile, 
                                        data::kPlacementFile, data::kVariableFile,    data::kSysFormulaFile,
                                        data::kUseFormulaFile, data::kShapeFile};
 
-// Paths are code page 936 like every text of the system; the file system takes them
-// in its own form. A path that is no valid code page 936 text is passed as it is.
-std::filesystem::path NativePath(const std::string& path) {
-  try {
-    return std::filesystem::path(text::Cp936ToUtf8(path));
-  } catch (const text::ConversionError&) {
-    return std::filesystem::path(path);
-  }
-}
-
-std::string SystemText(const std::filesystem::path& path) {
-  try {
-    return text::Utf8ToCp936(path.string());
-  } catch (const text::ConversionError&) {
-    return path.string();
-  }
-}
+using text::NativePath;
+using text::SystemText;
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -115,6 +101,7 @@ Workspace::Workspace(platform::Host& host, engine::Evaluator& evaluator, std::fi
       md_(host, evaluator, *this, std::move(programFolder)),
       tree_(md_, state_),
       file_(md_, state_),
+      quota_(md_.dekDataSet, host),
       events_(&noEvents_) {
   tree_.ProjectNameChanged = [this] { NotifyCaption(); };
 }
@@ -148,7 +135,7 @@ bool Workspace::Shutdown() {
     return false;
   }
   WriteRecentFiles();
-  md_.dekDataSet.Close();
+  quota_.Unload();
   std::error_code ec;
   std::filesystem::remove(NativePath(md_.WorkingFile(data::kQuotaFile)), ec);
   return true;
@@ -461,5 +448,22 @@ bool Workspace::OpeningsWindowShown() const { return events_->OpeningsWindowShow
 void Workspace::MarkModified() { state_.Modified = true; }
 void Workspace::ClearModified() { state_.Modified = false; }
 void Workspace::StampLastModified() { state_.LastModified = std::time(nullptr); }
+
+std::optional<data::QuotaItem> Workspace::LookUpQuotaCode(std::string_view code) {
+  return quota_.LookUp(code, quotaMarks_);
+}
+
+std::optional<data::QuotaItem> Workspace::CurrentQuotaItem() { return quota_.Current(quotaMarks_); }
+
+// --- The quota library -------------------------------------------------------
+
+std::vector<std::string> Workspace::QuotaLibraryNames() const { return quota::ListQuotaLibraries(md_.ProgramFolder()); }
+
+bool Workspace::LoadQuotaLibrary(const std::string& name) {
+  const std::filesystem::path path = quota::LibraryPath(md_.ProgramFolder(), name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  return quota_.Load(SystemText(path), name);
+}
 
 }  // namespace takeoff::workspace

@@ -15,6 +15,7 @@
 
 #include "data/app_requests.h"
 #include "data/data_module.h"
+#include "quota/quota_library.h"
 #include "tree/project_tree.h"
 #include "workspace/project_file.h"
 #include "data/project_state.h"
@@ -43,6 +44,7 @@ std::string RecentEntry(const std::string& path);
 
 // Settings lines (useinfo/DeufSet.ini).
 inline constexpr std::size_t kSettingsLines = 13;
+inline constexpr std::size_t kDefaultQuotaLine = 5;  // the default quota library
 inline constexpr std::size_t kAutoSaveLine = 7;    // minutes, 0 = off
 inline constexpr std::size_t kPlacesLine = 8;      // decimal places of the quantity
 inline constexpr std::size_t kQuotaMarksLine = 9;  // mark quota items with their category
@@ -118,6 +120,15 @@ public:
   std::vector<std::string>& Settings() { return settings_; }
   bool QuotaCategoryMarks() const { return quotaMarks_; }
 
+  // --- The quota library in use.
+  quota::QuotaLibrary& Quota() { return quota_; }
+  const quota::QuotaLibrary& Quota() const { return quota_; }
+  // The libraries installed in the program's Sysdek folder.
+  std::vector<std::string> QuotaLibraryNames() const;
+  // Loads the library `name` of Sysdek. A missing file leaves the library as it was
+  // and returns false; a damaged one is told and leaves none loaded.
+  bool LoadQuotaLibrary(const std::string& name);
+
   // --- Recent files, newest first.
   const std::vector<std::string>& RecentFiles() const { return recent_; }
   // Records the current project file at the top of the list.
@@ -145,6 +156,8 @@ public:
   void MarkModified() override;
   void ClearModified() override;
   void StampLastModified() override;
+  std::optional<data::QuotaItem> LookUpQuotaCode(std::string_view code) override;
+  std::optional<data::QuotaItem> CurrentQuotaItem() override;
 
 private:
   void Save();  // the save command; throws data::Abort when abandoned
@@ -161,6 +174,7 @@ private:
   data::TDataMd md_;
   tree::ProjectTree tree_;
   ProjectFile file_;
+  quota::QuotaLibrary quota_;
   WorkspaceEvents noEvents_;
   WorkspaceEvents* events_;
 
