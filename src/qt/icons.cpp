@@ -23,4 +23,10 @@ QIcon NodeIcon(int index) {
   return icons[static_cast<std::size_t>(index)];
 }
 
+QIcon QuotaIcon(int index) {
+  if (index < 0 || index > 2) return {};
+  static const std::array<QIcon, 3> icons = {CommandIcon("Quota0"), CommandIcon("Quota1"), CommandIcon("Quota2")};
+  return icons[static_cast<std::size_t>(index)];
+}
+
 }  // namespace takeoff::qtui

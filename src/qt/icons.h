@@ -16,4 +16,7 @@ QIcon CommandIcon(const std::string& name);
 // 7 a selected component. A null icon for any other index.
 QIcon NodeIcon(int index);
 
+// The quota tree's images: 0 the root, 1 a node with children, 2 a leaf.
+QIcon QuotaIcon(int index);
+
 }  // namespace takeoff::qtui

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -15,18 +16,21 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <vector>
 
 #include "qt/about_dialog.h"
+#include "qt/batch_quota_dialog.h"
 #include "qt/formula_panel.h"
 #include "qt/icons.h"
 #include "qt/pane_parts.h"
 #include "qt/pic_draw_grid.h"
 #include "qt/project_pane.h"
 #include "qt/qt_text.h"
+#include "qt/quota_browser_dialog.h"
+#include "qt/quota_popup.h"
+#include "qt/quota_tree_view.h"
 #include "qt/record_area.h"
 #include "qt/record_grid_view.h"
 #include "qt/tool_windows.h"
@@ -61,6 +65,8 @@ MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesyst
   setCentralWidget(split);
   connect(project_, &ProjectPane::treeMenuRequested, this, &MainWindow::ShowTreeMenu);
   connect(records_, &RecordArea::gridMenuRequested, this, &MainWindow::ShowGridMenu);
+  connect(project_, &ProjectPane::quotaMenuRequested, this, &MainWindow::ShowQuotaMenu);
+  popup_ = new QuotaPopup(c_, records_);
   BuildStatusBar();
   BuildShapePicker();
 
@@ -70,11 +76,17 @@ MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesyst
   timer_->start();
 
   subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) { Changed(c); });
+  quotaSubscription_ = ui::Subscription(c_.Quota().Changes(), [this](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::LibrariesChanged) ShowLibraries();
+    if (c.Kind == ui::ChangeKind::CommandsChanged) ShowCommands();
+    if (c.Kind == ui::ChangeKind::PopupChanged) PlacePopup();
+  });
   qApp->installEventFilter(this);
   setWindowTitle(FromCp936(c_.Caption()));
   ShowStatus();
   ShowCommands();
   ShowRecentFiles();
+  ShowLibraries();
   // What start-up left for the loop (its messages).
   ScheduleIdle();
 }
@@ -82,6 +94,7 @@ MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesyst
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   subscription_.Reset();
+  quotaSubscription_.Reset();
   host_.SetHooks(nullptr);
   // The panes and tool windows hold references into the controller, a member: they
   // go before it, not after in ~QWidget.
@@ -112,6 +125,7 @@ void MainWindow::BuildActions() {
       a->setShortcutContext(Qt::WindowShortcut);
     }
     const std::string name = cmd.Name;
+    if (name == "ActionFormat") a->setCheckable(true);  // pressed while the brush is armed
     connect(a, &QAction::triggered, this, [this, name] { RunCommand(name); });
     actions_[name] = a;
     addAction(a);  // the keys work wherever the focus is in the window
@@ -175,7 +189,11 @@ void MainWindow::BuildToolBars() {
   p.setColor(QPalette::Text, QColor(0, 0, 128));
   p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
   quotaBox_->setPalette(p);
-  quotaBox_->addItem(FromCp936(c_.QuotaBoxText()));
+  quotaBox_->setPlaceholderText(FromCp936(c_.QuotaBoxText()));
+  connect(quotaBox_, &QComboBox::activated, this, [this](int index) {
+    if (const std::optional<std::string> name = TryToCp936(quotaBox_->itemText(index)))
+      c_.Quota().ChooseLibrary(*name);
+  });
   quotaBar_->addWidget(quotaBox_);
 }
 
@@ -228,6 +246,29 @@ void MainWindow::Changed(const ui::Change& change) {
 
 void MainWindow::ShowCommands() {
   for (auto& [name, a] : actions_) a->setEnabled(c_.Enabled(name));
+  if (QAction* brush = Action("ActionFormat")) brush->setChecked(c_.Quota().BrushArmed());
+}
+
+void MainWindow::ShowLibraries() {
+  const ui::QuotaPane& q = c_.Quota();
+  QStringList names;
+  for (const std::string& n : q.Libraries()) names << FromCp936(n);
+  QStringList shown;
+  for (int i = 0; i < quotaBox_->count(); ++i) shown << quotaBox_->itemText(i);
+  if (shown != names) {
+    quotaBox_->clear();
+    quotaBox_->addItems(names);
+  }
+  // Until a library is chosen the box shows its prompt.
+  quotaBox_->setCurrentIndex(quotaBox_->findText(FromCp936(q.BoxText())));
+}
+
+void MainWindow::PlacePopup() {
+  if (!popup_->isVisible()) return;
+  // Over the grid's lower left, inside the record area.
+  const QPoint at = Grid()->mapTo(records_, QPoint(3, 0));
+  const int top = std::clamp(at.y() + Grid()->height() - popup_->height() - 4, 0, std::max(0, records_->height() - popup_->height()));
+  popup_->move(at.x(), top);
 }
 
 void MainWindow::ShowStatus() {
@@ -258,6 +299,21 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
     about.exec();
     return;
   }
+  // The modal quota windows: open as long as their controller keeps them open.
+  if (window == ui::ToolWindow::QuotaBrowser || window == ui::ToolWindow::BatchQuota) {
+    std::unique_ptr<QDialog> dialog;
+    if (window == ui::ToolWindow::QuotaBrowser && c_.Browser().Open())
+      dialog = std::make_unique<QuotaBrowserDialog>(c_, this);
+    else if (window == ui::ToolWindow::BatchQuota && c_.Batch().Open())
+      dialog = std::make_unique<BatchQuotaDialog>(c_, this);
+    if (!dialog) return;
+    QPointer<QWidget>& slot = toolWindows_[window];
+    slot = dialog.get();
+    dialog->adjustSize();
+    dialog->move(frameGeometry().center() - dialog->rect().center());
+    dialog->exec();
+    return;
+  }
   QPointer<QWidget>& slot = toolWindows_[window];
   if (!slot) {
     if (window == ui::ToolWindow::Variables) slot = CreateVariablesWindow(c_, this);
@@ -281,7 +337,11 @@ void MainWindow::ScheduleIdle(int delayMs) {
 void MainWindow::RunIdle() {
   idleScheduled_ = false;
   // A dialog, a menu, the progress window or an action holds the loop: later.
-  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || host_.InProgress() || c_.Busy()) {
+  // Our own modal tool windows (browser, batch) let the messages and windows of
+  // their actions through.
+  QWidget* modal = QApplication::activeModalWidget();
+  if ((modal && !modal->property("takeoffToolDialog").toBool()) || QApplication::activePopupWidget() ||
+      host_.InProgress() || c_.Busy()) {
     ScheduleIdle(100);
     return;
   }
@@ -301,6 +361,13 @@ void MainWindow::ShowTreeMenu(const QPoint& at) {
       menu.addAction(a);
   }
   menu.exec(at);
+}
+
+void MainWindow::ShowQuotaMenu(const QPoint& at) {
+  QMenu menu(this);
+  for (const std::string& e : ui::QuotaPopupMenu().Entries)
+    if (QAction* a = Action(e); a && c_.Enabled(e)) menu.addAction(a);  // shown only where it applies
+  if (!menu.isEmpty()) menu.exec(at);
 }
 
 void MainWindow::ShowGridMenu(const QPoint& at, int column) {
@@ -383,6 +450,7 @@ platform::FocusControl MainWindow::FocusedControl() {
   if (within(Grid())) return platform::FocusControl::RecordGrid;
   if (within(records_->Panel()->ParameterGrid())) return platform::FocusControl::ParameterGrid;
   if (within(project_->QuotaTree())) return platform::FocusControl::QuotaTree;
+  if (within(popup_)) return platform::FocusControl::QuotaList;
   return platform::FocusControl::Other;
 }
 
@@ -391,7 +459,7 @@ void MainWindow::FocusControl(platform::FocusControl control) {
     case platform::FocusControl::RecordGrid: Grid()->setFocus(); break;
     case platform::FocusControl::ParameterGrid: records_->Panel()->ParameterGrid()->setFocus(); break;
     case platform::FocusControl::QuotaTree: project_->QuotaTree()->setFocus(); break;
-    case platform::FocusControl::QuotaList:
+    case platform::FocusControl::QuotaList: popup_->List()->setFocus(); break;
     case platform::FocusControl::Other: break;
   }
 }

@@ -29,6 +29,7 @@ class QTreeView;
 namespace takeoff::qtui {
 
 class PicDrawGrid;
+class QuotaPopup;
 class ProjectPane;
 class RecordArea;
 class RecordGridView;
@@ -49,6 +50,8 @@ public:
   QTimer* Timer() const { return timer_; }
   QLabel* StatusPanel(int i) const { return status_[static_cast<std::size_t>(i)]; }
   QToolBar* QuotaBar() const { return quotaBar_; }
+  QComboBox* QuotaBox() const { return quotaBox_; }
+  QuotaPopup* Popup() const { return popup_; }
   // The tool window of a kind, once it was opened.
   QWidget* ToolWindow(ui::ToolWindow window) const;
 
@@ -77,6 +80,9 @@ private:
   void ShowCommands();
   void ShowStatus();
   void ShowRecentFiles();
+  void ShowLibraries();
+  void PlacePopup();
+  void ShowQuotaMenu(const QPoint& at);
   void OpenToolWindow(ui::ToolWindow window);
   void RunCommand(const std::string& name);
   void ShowTreeMenu(const QPoint& at);
@@ -95,6 +101,7 @@ private:
   RecordArea* records_ = nullptr;
   QToolBar* quotaBar_ = nullptr;
   QComboBox* quotaBox_ = nullptr;
+  QuotaPopup* popup_ = nullptr;
   QWidget* shapePicker_ = nullptr;
   PicDrawGrid* picGrid_ = nullptr;
   std::array<QLabel*, 3> status_{};
@@ -102,7 +109,7 @@ private:
   std::map<ui::ToolWindow, QPointer<QWidget>> toolWindows_;
   bool idleScheduled_ = false;
   int toolBarsWidth_ = 0;  // the bars side by side, once shown
-  ui::Subscription subscription_;
+  ui::Subscription subscription_, quotaSubscription_;
 };
 
 }  // namespace takeoff::qtui

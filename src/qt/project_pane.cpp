@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "qt/pane_parts.h"
 #include "qt/project_tree_model.h"
 #include "qt/qt_text.h"
+#include "qt/quota_tree_view.h"
 #include "tree/project_tree.h"
 #include "ui/main_controller.h"
 
@@ -103,26 +103,37 @@ QWidget* ProjectPane::BuildQuotaSide() {
   QWidget* bottom = TitledPane(this, QStringLiteral(" 定 额 库  "), column, ql);
   QWidget* qbar = ql->parentWidget();
   const char* modes[][2] = {{"添加", "自动添加记录模式"}, {"插入", "自动插入记录模式"}, {"修改", "自动修改记录模式"}};
-  for (const auto& m : modes) {
+  for (std::size_t i = 0; i < 3; ++i) {
     auto* b = new QToolButton(qbar);
-    b->setText(QString::fromUtf8(m[0]));
-    b->setToolTip(QString::fromUtf8(m[1]));
+    b->setObjectName(QString::fromUtf8(i == 0 ? "DApend" : i == 1 ? "DInsert" : "DEdit"));
+    b->setText(QString::fromUtf8(modes[i][0]));
+    b->setToolTip(QString::fromUtf8(modes[i][1]));
     b->setCheckable(true);
     b->setFixedWidth(30);
-    // The record modes come with the quota libraries; "添加" stands down and disabled.
-    b->setChecked(std::string(m[0]) == "添加");
-    b->setEnabled(false);
+    connect(b, &QToolButton::clicked, this, [this, i] {
+      c_.Quota().SetAssignMode(static_cast<ui::AssignModeKind>(i));
+      ShowModes();  // a click on the pressed button changes nothing, and the button stays down
+    });
     ql->addWidget(b);
+    modes_[i] = b;
   }
   ql->addStretch(1);
-  quotaTree_ = new QTreeWidget(bottom);
+  quotaTree_ = new QuotaTreeView([this]() -> const quota::QuotaTree& { return c_.Quota().Tree(); }, bottom);
   quotaTree_->setObjectName(QStringLiteral("TV2"));
-  quotaTree_->setHeaderHidden(true);
   quotaTree_->setMinimumHeight(150);
+  quotaTree_->setFont(QFont(QStringLiteral("宋体"), 9));
   QPalette tp = quotaTree_->palette();
   tp.setColor(QPalette::Base, kPaleYellow);
   quotaTree_->setPalette(tp);
-  quotaTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  quotaTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(quotaTree_, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& at) { emit quotaMenuRequested(quotaTree_->viewport()->mapToGlobal(at)); });
+  connect(quotaTree_, &QuotaTreeView::nodeSelected, this, [this](int node) { c_.Quota().SelectNode(node); });
+  connect(quotaTree_, &QuotaTreeView::nodeDoubleClicked, this,
+          [this](int node) { c_.Quota().NodeDoubleClicked(node); });
+  connect(quotaTree_, &QuotaTreeView::keyTyped, this, [this](char key) { c_.Quota().TreeKey(key); });
+  quotaSubscription_ = ui::Subscription(c_.Quota().Changes(), [this](const ui::Change& c) { QuotaChanged(c); });
+  ShowModes();
   column->addWidget(quotaTree_, 1);
   return bottom;
 }
@@ -130,6 +141,24 @@ QWidget* ProjectPane::BuildQuotaSide() {
 void ProjectPane::Changed(const ui::Change& change) {
   if (change.Kind == ui::ChangeKind::TreeChanged || change.Kind == ui::ChangeKind::TreeReset)
     ShowCount(change.Force);
+}
+
+void ProjectPane::QuotaChanged(const ui::Change& change) {
+  switch (change.Kind) {
+    case ui::ChangeKind::TreeReset: quotaTree_->Reset(c_.Quota().SelectedNode()); break;
+    case ui::ChangeKind::TreeChanged: quotaTree_->Follow(c_.Quota().SelectedNode()); break;
+    case ui::ChangeKind::CommandsChanged: ShowModes(); break;
+    default: break;
+  }
+}
+
+void ProjectPane::ShowModes() {
+  // The pressed button is disabled, the other two enabled.
+  const auto mode = static_cast<std::size_t>(c_.Quota().AssignMode());
+  for (std::size_t i = 0; i < 3; ++i) {
+    modes_[i]->setChecked(i == mode);
+    modes_[i]->setEnabled(i != mode);
+  }
 }
 
 void ProjectPane::FollowTree() {

@@ -5,6 +5,7 @@
 // user's selection, renames and folding.
 #include <QSplitter>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -13,13 +14,14 @@
 class QAction;
 class QLineEdit;
 class QTreeView;
-class QTreeWidget;
+class QToolButton;
 
 namespace takeoff::ui { class MainController; }
 
 namespace takeoff::qtui {
 
 class ProjectTreeModel;
+class QuotaTreeView;
 
 class ProjectPane : public QSplitter {
   Q_OBJECT
@@ -29,12 +31,14 @@ public:
               QWidget* parent);
 
   QTreeView* Tree() const { return tree_; }
-  QTreeWidget* QuotaTree() const { return quotaTree_; }
+  QuotaTreeView* QuotaTree() const { return quotaTree_; }
   QLineEdit* CountBox() const { return countBox_; }
 
 signals:
   // A right click in the project tree, at global `at`.
   void treeMenuRequested(const QPoint& at);
+  // A right click in the quota tree.
+  void quotaMenuRequested(const QPoint& at);
 
 private:
   QWidget* BuildProjectSide(const std::function<QAction*(const std::string&)>& action);
@@ -43,14 +47,17 @@ private:
   void FollowTree();
   void FollowSelection();
   void ShowCount(bool force);
+  void QuotaChanged(const ui::Change& change);
+  void ShowModes();
 
   ui::MainController& c_;
   ProjectTreeModel* model_ = nullptr;
   QTreeView* tree_ = nullptr;
-  QTreeWidget* quotaTree_ = nullptr;
+  QuotaTreeView* quotaTree_ = nullptr;
+  std::array<QToolButton*, 3> modes_{};
   QLineEdit* countBox_ = nullptr;
   bool following_ = false;
-  ui::Subscription subscription_;
+  ui::Subscription subscription_, quotaSubscription_;
 };
 
 }  // namespace takeoff::qtui

@@ -1,5 +1,7 @@
 #include "qt/qt_host.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -160,7 +162,11 @@ bool QtHost::InputBox(const std::string& caption, const std::string& prompt, std
   dialog.setTextValue(FromCp936(value));
   dialog.setOkButtonText(QStringLiteral("确定"));
   dialog.setCancelButtonText(QStringLiteral("取消"));
-  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setValidator(new Cp936Validator(edit));
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    edit->setValidator(new Cp936Validator(edit));
+    // Wide enough for a whole quota item name.
+    edit->setMinimumWidth(std::max(320, edit->fontMetrics().horizontalAdvance(dialog.textValue()) + 24));
+  }
   if (dialog.exec() != QDialog::Accepted) return false;
   value = ToCp936Replacing(dialog.textValue());
   return true;

@@ -113,6 +113,9 @@ RecordGridView::RecordGridView(ui::MainController& controller, RecordGridModel& 
   // The row number fits five digits.
   setColumnWidth(ui::kColumnId,
                  std::max(ui::RecordColumns()[ui::kColumnId].Width, fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 10));
+  // A scaled unit shows whole: "10…" for 100m3 would read as another scale.
+  setColumnWidth(ui::kColumnUnit, std::max(ui::RecordColumns()[ui::kColumnUnit].Width,
+                                           fontMetrics().horizontalAdvance(QStringLiteral("1000m3")) + 8));
   subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) { Changed(c); });
   connect(&model, &RecordGridModel::rowsMadeAnew, this, [this] {
     FollowCurrent();
@@ -288,6 +291,8 @@ void RecordGridView::mouseReleaseEvent(QMouseEvent* event) {
   QTableView::mouseReleaseEvent(event);
   const QModelIndex at = indexAt(event->position().toPoint());
   c_.NoteInsertionTarget(ui::kTargetGrid);
+  // With the quota format brush armed, Shift and a release paint the current record.
+  if (event->modifiers() & Qt::ShiftModifier) c_.Quota().GridMouseUp(true);
   if (at.isValid() && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
     c_.CellClicked(at.row() + 1, at.column());
 }
