@@ -456,7 +456,11 @@ platform::FocusControl MainWindow::FocusedControl() {
 
 void MainWindow::FocusControl(platform::FocusControl control) {
   switch (control) {
-    case platform::FocusControl::RecordGrid: Grid()->setFocus(); break;
+    case platform::FocusControl::RecordGrid:
+      // A cell editor open in the grid keeps the keyboard: a request that waited for
+      // the loop never takes it from under the user's typing.
+      if (QWidget* f = QApplication::focusWidget(); !f || !Grid()->isAncestorOf(f)) Grid()->setFocus();
+      break;
     case platform::FocusControl::ParameterGrid: records_->Panel()->ParameterGrid()->setFocus(); break;
     case platform::FocusControl::QuotaTree: project_->QuotaTree()->setFocus(); break;
     case platform::FocusControl::QuotaList: popup_->List()->setFocus(); break;

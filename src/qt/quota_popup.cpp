@@ -143,7 +143,8 @@ bool QuotaPopup::eventFilter(QObject* watched, QEvent* event) {
 void QuotaPopup::FocusMoved(QWidget* old, QWidget* now) {
   // Leaving the list and the pattern box gives the ticked lines to records.
   if (!isVisible() || !old || !isAncestorOf(old) || (now && isAncestorOf(now))) return;
-  if (!now) return;  // another window (a message) took the focus for a moment
+  // Another window (a dialog, a message) taking the focus for a while is no leaving.
+  if (!now || now->window() != window()) return;
   c_.Quota().LeavePopup();
 }
 

@@ -291,8 +291,12 @@ void RecordGridView::mouseReleaseEvent(QMouseEvent* event) {
   QTableView::mouseReleaseEvent(event);
   const QModelIndex at = indexAt(event->position().toPoint());
   c_.NoteInsertionTarget(ui::kTargetGrid);
-  // With the quota format brush armed, Shift and a release paint the current record.
-  if (event->modifiers() & Qt::ShiftModifier) c_.Quota().GridMouseUp(true);
+  // With the quota format brush armed, Shift and a release paint the current record;
+  // an open cell editor hands its text over first, as before any command.
+  if ((event->modifiers() & Qt::ShiftModifier) && c_.Quota().BrushArmed()) {
+    CommitEditor();
+    c_.Quota().GridMouseUp(true);
+  }
   if (at.isValid() && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
     c_.CellClicked(at.row() + 1, at.column());
 }

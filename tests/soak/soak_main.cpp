@@ -1,15 +1,19 @@
 // takeoff_soak: a stream of random user actions on the real main window (offscreen
 // platform): clicks on cells and nodes, typing of good, faulty, over-long and foreign
 // text, the grid's keys, every enabled command, hand-overs of good and damaged files
-// at any moment (also while a dialog is up), timer ticks. After every action: no
+// at any moment (also while a dialog is up), timer ticks, the quota library box, tree,
+// popup, record modes and brush. After every action: no
 // crash, no Qt warning, no window opened during a paint, no request the views'
 // reading had refused, and every record's formula as the shadow of the typing says.
 // At the end the project is saved, opened again and compared with the shadow.
 //
 //   takeoff_soak [--seed N] [--seconds S] [--actions N]
 //
+// With SOAK_LOG_ALL set, a failure prints every action, not only the last 80.
 // The seed is printed first; a failure prints the last actions and ends with 1.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QListView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +39,11 @@
 #include <string>
 
 #include "answerer.h"
+#include "qt/project_pane.h"
+#include "qt/quota_popup.h"
+#include "qt/quota_tree_view.h"
+#include "quota/quota_file.h"
+#include "text/gbk.h"
 #include "qt/record_area.h"
 #include "data/data_module.h"
 #include "engine/evaluator.h"
@@ -99,6 +108,25 @@ QStringList Texts() {
           QStringLiteral("0")};
 }
 
+// A quota library in the soak's folder. Its units carry no scale, so giving an item
+// to a record never changes the record's formula.
+void WriteSoakLibrary(const QString& folder) {
+  using text::Gbk;
+  std::vector<quota::QuotaEntry> entries = {{0, 1, "*1", Gbk("土石方工程"), "", 0}, {0, 2, "*2", Gbk("混凝土工程"), "", 0},
+                                            {0, 3, "*3", Gbk("补充定额"), "", 0}};
+  const char* names[] = {"人工挖土方", "混凝土垫层", "混凝土柱", "回填土", "砖墙"};
+  const char* units[] = {"m3", "m2", "m", "t", "个"};
+  for (int i = 0; i < 40; ++i)
+    entries.push_back({1 + i % 3, 1000 + i, std::to_string(1 + i % 3) + "-" + std::to_string(i),
+                       Gbk(names[i % 5]) + std::to_string(i), Gbk(units[i % 5]), 10.5 * i});
+  quota::QuotaFile file;
+  file.Header.QuotaTypeMark = Gbk("土");
+  file.Header.LastItemId = 1040;
+  file.Image = quota::EncodeQuotaTable(entries);
+  QDir().mkpath(folder + QStringLiteral("/Sysdek"));
+  quota::WriteQuotaFile((folder + QStringLiteral("/Sysdek/soak.dek")).toStdString(), file);
+}
+
 class Soak {
 public:
   Soak(unsigned seed, const QString& folder)
@@ -146,7 +174,7 @@ private:
 
   void Note(const std::string& s) {
     log_.push_back(s);
-    if (log_.size() > 80) log_.pop_front();
+    if (log_.size() > (getenv("SOAK_LOG_ALL") ? 100000u : 80u)) log_.pop_front();
   }
 
   int Fail(long long n, const std::string& fault) {
@@ -254,8 +282,10 @@ private:
     bool escapeTakesBack = false;
     std::string what;
 
-    const int kind = Roll(100);
-    if (kind < 22) {
+    const int kind = Roll(105);
+    if (kind >= 100) {
+      what = QuotaAction();
+    } else if (kind < 22) {
       // A click on a cell (now and then outside the rows, with Ctrl or Shift).
       const int rows = grid()->model()->rowCount();
       const int row = Roll(rows + 1), column = Roll(7);
@@ -386,6 +416,56 @@ private:
         Note("  editor of " + std::to_string(before.AbsId) + " handed over \"" + editorText.left(20).toStdString() + "\"");
       }
     return Check(allowed, generation != c().Tree().Generation());
+  }
+
+  // An action on the quota side: the library box, the tree, the popup, the record
+  // modes, a Shift-click for the brush.
+  std::string QuotaAction() {
+    qtui::QuotaTreeView* tree = w_->Project()->QuotaTree();
+    qtui::QuotaPopup* popup = w_->Popup();
+    std::vector<QModelIndex> shown;
+    for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i)) shown.push_back(i);
+    const int what = Roll(8);
+    if (what == 0) {
+      QComboBox* box = w_->QuotaBox();
+      if (box->count() == 0) return "quota box empty";
+      const int i = Roll(box->count());
+      box->setCurrentIndex(i);
+      emit box->activated(i);
+      return "choose library " + box->itemText(i).toStdString();
+    }
+    if (popup->isVisible() && what < 4) {
+      static const int keys[] = {Qt::Key_Down, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_N, Qt::Key_T, Qt::Key_Minus};
+      const int key = keys[Roll(static_cast<int>(std::size(keys)))];
+      QTest::keyClick(static_cast<QWidget*>(popup->List()), static_cast<Qt::Key>(key));
+      return "popup key " + std::to_string(key);
+    }
+    if (what <= 2 && !shown.empty()) {
+      const QModelIndex i = shown[static_cast<std::size_t>(Roll(static_cast<int>(shown.size())))];
+      const QPoint at = tree->visualRect(i).center();
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+      if (what == 2) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+      return (what == 2 ? "double-click quota node " : "click quota node ") + i.data().toString().toStdString();
+    }
+    if (what == 3 || what == 4) {
+      static const char letters[] = {'h', 'n', '1', '?', '2', 'x'};
+      const char ch = letters[Roll(static_cast<int>(std::size(letters)))];
+      tree->setFocus();
+      QTest::sendKeyEvent(QTest::Click, tree, Qt::Key_unknown, QString(QChar::fromLatin1(ch)), Qt::NoModifier);
+      return std::string("type into the quota tree ") + ch;
+    }
+    if (what == 5) {
+      const char* names[] = {"DApend", "DInsert", "DEdit"};
+      const char* name = names[Roll(3)];
+      if (auto* b = w_->Project()->findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
+      return std::string("mode ") + name;
+    }
+    const int rows = grid()->model()->rowCount();
+    if (rows == 0) return "shift-click: no rows";
+    const int row = Roll(rows);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid()->visualRect(grid()->model()->index(row, ui::kColumnName)).center());
+    return "shift-click row " + std::to_string(row + 1);
   }
 
   // The current cell and an open editor, for the log.
@@ -570,6 +650,7 @@ int main(int argc, char** argv) {
   SoakApp app(argc, argv);
   qtui::InstallFontSubstitutions();
   QTemporaryDir folder;
+  WriteSoakLibrary(folder.path());
   int rc = 0;
   {
     Soak soak(seed, folder.path());
