@@ -30,6 +30,13 @@
 //                           the grid painted. On the component of 5,000 records and
 //                           on one of 40. Opening the editor and typing into it are
 //                           not timed. Target < 20 ms.
+// BM_QuotaPopupKeystroke    a library of 30,000 items loaded; the quick-search popup
+//                           open over the grid; one key typed into its list (a
+//                           character appended to the pattern, or Backspace), until
+//                           the list has been painted with the new lines. The keys
+//                           alternate: "1" (pattern "h1", few lines) and Backspace
+//                           (pattern "h", every name whose initial is H). Target
+//                           < 30 ms.
 //
 // max_ms is the slowest iteration: each one is a user's wait.
 #include <benchmark/benchmark.h>
@@ -38,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +77,8 @@
 #include "qt/record_grid_model.h"
 #include "qt/record_grid_view.h"
 #include "qt/splash.h"
+#include "qt/quota_popup.h"
+#include "quota/quota_file.h"
 #include "workspace/project_file.h"
 #include "data/project_state.h"
 
@@ -487,6 +497,81 @@ void BM_TypeFormulaAndEnter(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeFormulaAndEnter)->Arg(kBigNode)->Arg(kSmallNode)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// ---------------------------------------------------------------------------
+// The quota quick search.
+
+// A library of `items` items in 20 chapters, names from a few common words, written
+// into the program folder's Sysdek as "bench.dek".
+void WriteBigLibrary(const std::filesystem::path& folder, int items) {
+  const char* words[] = {"混凝土", "砌筑", "回填", "模板", "钢筋", "抹灰", "涂料", "防水", "脚手架", "人工挖"};
+  std::vector<quota::QuotaEntry> entries;
+  for (int c = 1; c <= 20; ++c) entries.push_back({0, c, "*" + std::to_string(c), Gbk("第") + std::to_string(c) + Gbk("章"), "", 0});
+  for (int i = 0; i < items; ++i) {
+    const int chapter = 1 + i % 20;
+    entries.push_back({chapter, 1000 + i, std::to_string(chapter) + "-" + std::to_string(i),
+                       Gbk(words[i % 10]) + Gbk(" 子目") + std::to_string(i), "m3", 100.0 + i});
+  }
+  quota::QuotaFile file;
+  file.Header.QuotaTypeMark = Gbk("土");
+  file.Header.LastItemId = 1000 + items;
+  file.Image = quota::EncodeQuotaTable(entries);
+  std::filesystem::create_directories(folder / "Sysdek");
+  quota::WriteQuotaFile((folder / "Sysdek" / "bench.dek").string(), file);
+}
+
+void BM_QuotaPopupKeystroke(benchmark::State& state) {
+  const ProgramFolder folder;
+  WriteBigLibrary(folder.Path, 30000);
+  qtui::QtHost host;
+  engine::Evaluator ev(&host);
+  auto w = std::make_unique<qtui::MainWindow>(host, ev, folder.Path);
+  w->showMaximized();
+  Settle();
+  w->Controller().Quota().ChooseLibrary("bench");
+  w->Controller().Quota().TypePattern("h");
+  w->Controller().Quota().TreeKey('h');
+  Settle();
+  qtui::QuotaPopup* popup = w->Popup();
+  QListView* list = popup->List();
+  if (!popup->isVisible() || list->model()->rowCount() == 0) {
+    state.SkipWithError("the popup did not open");
+    return;
+  }
+  PaintCounter paints(list->viewport());
+  // One round untimed: the glyphs of the lines drawn once.
+  for (const char* pattern : {"h1", "h"}) w->Controller().Quota().TypePattern(pattern);
+  Settle();
+  double worst = 0;
+  int slow = 0;
+  bool narrow = true;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const int before = paints.Count();
+    const Clock::time_point t0 = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, narrow ? Qt::Key_1 : Qt::Key_Backspace, Qt::NoModifier,
+                    narrow ? QStringLiteral("1") : QStringLiteral("\b"));
+    QApplication::sendEvent(list, &press);
+    const bool painted = ProcessUntil([&] { return paints.Count() > before; });
+    const double ms = MsSince(t0);
+    const std::string want = narrow ? "h1" : "h";
+    if (!painted || g_unexpectedModal || w->Controller().Quota().Pattern() != want) {
+      state.SkipWithError(!painted ? "the list was not painted" : "the pattern did not follow the key");
+      break;
+    }
+    lines = std::max(lines, w->Controller().Quota().PopupLines().size());
+    state.SetIterationTime(ms / 1000);
+    worst = std::max(worst, ms);
+    if (ms > 30) ++slow;
+    narrow = !narrow;
+  }
+  state.counters["max_ms"] = worst;
+  state.counters["most_lines"] = static_cast<double>(lines);
+  state.counters["over_30ms"] = slow;
+  w.reset();
+  Settle();
+}
+BENCHMARK(BM_QuotaPopupKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The offscreen platform with a full-HD screen, so that the grid shows as many rows
 // as on a user's desktop.

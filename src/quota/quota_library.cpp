@@ -111,6 +111,7 @@ bool QuotaLibrary::Load(const std::string& path, const std::string& name) {
   name_ = name;
   path_ = path;
   entries_ = std::move(entries);
+  lines_.clear();
   tree_ = BuildQuotaTree(entries_, name);
   ++revision_;
   return true;
@@ -127,6 +128,7 @@ void QuotaLibrary::Unload() {
     table_.SetFileName(file);
   }
   entries_.clear();
+  lines_.clear();
   tree_.Clear();
   name_.clear();
   path_.clear();
@@ -177,7 +179,18 @@ std::optional<data::QuotaItem> QuotaLibrary::LookUp(std::string_view code, bool 
 
 std::vector<std::string> QuotaLibrary::QuickLines(std::string_view pattern) const {
   if (!Loaded()) return {};
-  return QuotaQuickLines(entries_, pattern);
+  // The lines are written once per library: a keystroke only matches and copies.
+  if (lines_.size() != entries_.size()) {
+    lines_.clear();
+    lines_.reserve(entries_.size());
+    for (const QuotaEntry& e : entries_) lines_.push_back(QuotaLine(e.deNumber, e.fxname, e.danj, e.danw));
+  }
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const QuotaEntry& e = entries_[i];
+    if (!IsChapter(e.deNumber) && QuickMatch(e.deNumber, e.fxname, pattern)) out.push_back(lines_[i]);
+  }
+  return out;
 }
 
 std::optional<std::string> QuotaLibrary::AddSupplementary(const std::string& recordCode, const std::string& name,
@@ -211,6 +224,7 @@ std::optional<std::string> QuotaLibrary::AddSupplementary(const std::string& rec
     entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e,
                                      [](const QuotaEntry& a, const QuotaEntry& b) { return a.id < b.id; }),
                     e);
+    lines_.clear();
     tree_.Add(id, code + "/" + name + "[" + unit + "]", chapter);
   }
   WriteBack();
@@ -230,6 +244,7 @@ bool QuotaLibrary::DeleteSupplementary(int node) {
     const std::int32_t id = tree_.Node(node).Id;
     if (LocateId(id)) table_.Delete();
     std::erase_if(entries_, [&](const QuotaEntry& e) { return e.id == id; });
+    lines_.clear();
     tree_.Remove(node);
     deleted = true;
   }

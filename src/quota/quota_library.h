@@ -101,6 +101,7 @@ private:
   QuotaHeader header_;
   std::string name_, path_;
   std::vector<QuotaEntry> entries_;  // the table's rows in id order
+  mutable std::vector<std::string> lines_;  // each entry's quick-list line, made on first use
   QuotaTree tree_;
   std::uint64_t revision_ = 0;
   bool filterOn_ = false;
