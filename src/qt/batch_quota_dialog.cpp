@@ -21,7 +21,6 @@ BatchQuotaDialog::BatchQuotaDialog(ui::MainController& controller, QWidget* pare
     : QDialog(parent), c_(controller) {
   setObjectName(QString::fromLatin1(ui::BatchQuota::ClassName()));
   setWindowTitle(FromCp936(ui::BatchQuota::Caption()));
-  setProperty("takeoffToolDialog", true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(2);

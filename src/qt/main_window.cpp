@@ -337,11 +337,7 @@ void MainWindow::ScheduleIdle(int delayMs) {
 void MainWindow::RunIdle() {
   idleScheduled_ = false;
   // A dialog, a menu, the progress window or an action holds the loop: later.
-  // Our own modal tool windows (browser, batch) let the messages and windows of
-  // their actions through.
-  QWidget* modal = QApplication::activeModalWidget();
-  if ((modal && !modal->property("takeoffToolDialog").toBool()) || QApplication::activePopupWidget() ||
-      host_.InProgress() || c_.Busy()) {
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || host_.InProgress() || c_.Busy()) {
     ScheduleIdle(100);
     return;
   }

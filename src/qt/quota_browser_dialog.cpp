@@ -57,7 +57,6 @@ QuotaBrowserDialog::QuotaBrowserDialog(ui::MainController& controller, QWidget* 
     : QDialog(parent), c_(controller), model_(new QuotaBrowserModel(controller, this)) {
   setObjectName(QString::fromLatin1(ui::QuotaBrowser::ClassName()));
   setWindowTitle(FromCp936(ui::QuotaBrowser::Caption()));
-  setProperty("takeoffToolDialog", true);
   setMinimumSize(680, 460);
   auto* column = new QVBoxLayout(this);
 

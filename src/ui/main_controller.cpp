@@ -274,6 +274,16 @@ void MainController::PublishChanges() {
 }
 
 void MainController::Request(ToolWindow window) {
+  // A modal window asked for from inside another one's action (the batch window's
+  // search opens the browser over it) opens at once, as a dialog's button opens one.
+  const bool modal = window == ToolWindow::QuotaBrowser || window == ToolWindow::BatchQuota;
+  if (modal && running_ > 1 && showingDialogs_) {
+    PublishChanges();
+    Change c{ChangeKind::ToolWindowRequested};
+    c.Window = window;
+    changes_.Publish(c);
+    return;
+  }
   if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
   if (running_ > 0) return;  // the end of the action opens it
   // Asked for while a view reads: the window waits for the event loop.
