@@ -2,7 +2,8 @@
 // their output is compared with the expected output beside them.
 //
 // NAME.txt is the script and NAME.out its expected output, followed by a line
-// "exit N". A folder NAME.d, when present, is copied into the program folder first.
+// "exit N". A folder NAME.d, when present, is copied into the program folder first,
+// its quota libraries X.dek.json built into X.dek.
 // In both files $DIR stands for a fresh folder of the run. With
 // TAKEOFF_UPDATE_SESSIONS=1 the expected output is written instead of compared.
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/temp_folder.h"
 #include "support/files.h"
@@ -27,6 +30,20 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
+// Quota libraries are kept beside the scripts as JSON: every X.dek.json below
+// `folder` is built into X.dek by takeoff-cli and then removed.
+void BuildQuotaLibraries(const fs::path& folder) {
+  std::vector<fs::path> sources;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().filename().string().ends_with(".dek.json")) sources.push_back(e.path());
+  for (const fs::path& json : sources) {
+    const std::string dek = json.string().substr(0, json.string().size() - 5);
+    const CliResult r = RunCli({"quota", "build", json.string(), dek});
+    ASSERT_EQ(r.Status, 0) << json << ": " << r.Err;
+    fs::remove(json);
+  }
+}
+
 class SessionScript : public ::testing::TestWithParam<std::string> {
 protected:
   void SetUp() override { fs::create_directories(dir_ / "prog"); }
@@ -36,8 +53,10 @@ protected:
 
 TEST_P(SessionScript, GivesItsExpectedOutput) {
   const fs::path base = fs::path(TAKEOFF_SESSIONS_DIR) / GetParam();
-  if (fs::is_directory(base.string() + ".d"))
+  if (fs::is_directory(base.string() + ".d")) {
     fs::copy(base.string() + ".d", dir_ / "prog", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(BuildQuotaLibraries(dir_ / "prog"));
+  }
   const std::string script = ReplaceAll(ReadAll(base.string() + ".txt"), "$DIR", dir_.string());
   WriteAll(dir_ / "script.txt", script);
 
@@ -61,7 +80,7 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript,
-                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables"));
+                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota"));
 
 TEST(Session, RefusesMalformedScriptsAndStopsAtUnansweredDialogs) {
   struct Case {

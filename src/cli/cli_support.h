@@ -45,5 +45,6 @@ int RunRecords(int argc, char** argv);  // takeoff-cli records ...
 int RunExportJson(int argc, char** argv);  // takeoff-cli export-json FILE.mfz
 int RunImportJson(int argc, char** argv);  // takeoff-cli import-json IN.json OUT.mfz
 int RunSession(int argc, char** argv);     // takeoff-cli session [--program-folder DIR] [SCRIPT]
+int RunQuota(int argc, char** argv);       // takeoff-cli quota dump|build|search ...
 
 }  // namespace takeoff::cli

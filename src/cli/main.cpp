@@ -63,11 +63,33 @@ const char* kUsage =
     "      or a fresh temporary folder. Exit status 0 at the script's end, 2 for a\n"
     "      malformed line, 3 for a dialog the script left unanswered.\n"
     "\n"
+    "  quota dump FILE.dek\n"
+    "      Prints a quota library as one JSON document: LastItemId, LastOwnItemId,\n"
+    "      kept (the two kept header bytes in hex), QuotaTypeMark and items (parent,\n"
+    "      id, deNumber, fxname, danw, danj), one item per line.\n"
+    "\n"
+    "  quota build IN.json|IN.csv OUT.dek\n"
+    "      Writes the quota library of a price list: such a JSON document, or a CSV\n"
+    "      table (level,code,name,unit,price; the layout is in README.md). JSON or CSV\n"
+    "      by the extension, else by the content. Every refused row is printed on\n"
+    "      standard error with its line ('error: ' and the reason); nothing is\n"
+    "      written then, exit status 1.\n"
+    "\n"
+    "  quota search FILE.dek PATTERN\n"
+    "      Prints the items the quick search lists for PATTERN (code or pinyin\n"
+    "      initials from the start, '?' for any one character), one per line:\n"
+    "      code/name[price元/unit].\n"
+    "      A damaged library prints 'error: ' and the program's message on standard\n"
+    "      error; exit status 1.\n"
+    "\n"
     "  --help   this text\n"
     "\n"
     "Exit status 2: bad usage.\n";
 
 }  // namespace
+
+namespace takeoff::cli {
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -87,6 +109,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "export-json") == 0) return takeoff::cli::RunExportJson(argc - 2, argv + 2);
     if (std::strcmp(command, "import-json") == 0) return takeoff::cli::RunImportJson(argc - 2, argv + 2);
     if (std::strcmp(command, "session") == 0) return takeoff::cli::RunSession(argc - 2, argv + 2);
+    if (std::strcmp(command, "quota") == 0) return takeoff::cli::RunQuota(argc - 2, argv + 2);
     throw takeoff::cli::UsageError(std::string("unknown command: ") + command);
   } catch (const takeoff::cli::UsageError& e) {
     std::cerr << "takeoff-cli: " << e.what() << "\n\n" << kUsage;

@@ -19,11 +19,6 @@ using platform::MsgCaption;
 using platform::MsgIcon;
 using text::Gbk;
 
-const std::string& DamagedMessage() {
-  static const std::string text = Gbk("定额库文件损坏，请重新安装该定额库！");
-  return text;
-}
-
 // Whether `needle` occurs in `hay` at a character boundary, ASCII letter case ignored.
 // An empty needle occurs nowhere.
 bool ContainsNoCase(std::string_view hay, std::string_view needle) {
@@ -42,6 +37,11 @@ std::vector<data::Value> RowOf(const QuotaEntry& e) {
 bool IsChapter(std::string_view code) { return !code.empty() && code.front() == '*'; }
 
 }  // namespace
+
+const std::string& DamagedLibraryMessage() {
+  static const std::string text = Gbk("定额库文件损坏，请重新安装该定额库！");
+  return text;
+}
 
 std::vector<std::string> ListQuotaLibraries(const std::filesystem::path& programFolder) {
   std::vector<std::string> names;
@@ -90,7 +90,7 @@ bool QuotaLibrary::Load(const std::string& path, const std::string& name) {
     file = ReadQuotaFile(path);
     entries = DecodeQuotaTable(file.Image);
   } catch (const QuotaFileError&) {
-    host_.MessageBox(DamagedMessage(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
+    host_.MessageBox(DamagedLibraryMessage(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
     return false;
   }
   std::stable_sort(entries.begin(), entries.end(), [](const QuotaEntry& a, const QuotaEntry& b) { return a.id < b.id; });
@@ -216,7 +216,9 @@ std::optional<std::string> QuotaLibrary::AddSupplementary(const std::string& rec
   }
   if (!code.empty()) {
     const int chapter = tree_.LastTopLevel();
-    QuotaEntry e{tree_.Node(chapter).Id, id, code, name, unit, 0};
+    // As the table keeps them: the tree and the quick list show what the file will hold.
+    QuotaEntry e{tree_.Node(chapter).Id, id, text::CutToBytes(code, 12), text::CutToBytes(name, 96),
+                 text::CutToBytes(unit, 10), 0};
     table_.Append();
     const std::vector<data::Value> row = RowOf(e);
     for (int f = 0; f < static_cast<int>(row.size()); ++f) table_.SetValue(f, row[static_cast<std::size_t>(f)]);
@@ -225,7 +227,7 @@ std::optional<std::string> QuotaLibrary::AddSupplementary(const std::string& rec
                                      [](const QuotaEntry& a, const QuotaEntry& b) { return a.id < b.id; }),
                     e);
     lines_.clear();
-    tree_.Add(id, code + "/" + name + "[" + unit + "]", chapter);
+    tree_.Add(id, e.deNumber + "/" + e.fxname + "[" + e.danw + "]", chapter);
   }
   WriteBack();
   ++revision_;
@@ -261,7 +263,14 @@ void QuotaLibrary::WriteBack() {
       // Only the working copy; the library file below is what counts.
     }
   }
-  WriteQuotaFile(path_, QuotaFile{header_, table_.SaveToBytes()});
+  try {
+    WriteQuotaFile(path_, QuotaFile{header_, table_.SaveToBytes()});
+  } catch (const std::exception& e) {
+    // The file is as it was: so is the library in use, read again from it.
+    const std::string message = e.what(), path = path_, name = name_;
+    Load(path, name);
+    throw QuotaFileError(message);
+  }
 }
 
 void QuotaLibrary::SetSearchFilter(bool on) {

@@ -21,6 +21,9 @@ namespace takeoff::data { class Table; }
 
 namespace takeoff::quota {
 
+// "定额库文件损坏，请重新安装该定额库！", what a damaged library is told with.
+const std::string& DamagedLibraryMessage();
+
 // The folder of the libraries below the program's folder.
 inline constexpr const char* kLibraryFolder = "Sysdek";
 

@@ -44,7 +44,7 @@ std::string RecentEntry(const std::string& path);
 
 // Settings lines (useinfo/DeufSet.ini).
 inline constexpr std::size_t kSettingsLines = 13;
-inline constexpr std::size_t kDefaultQuotaLine = 5;  // the default quota library
+inline constexpr std::size_t kDefaultQuotaLine = 6;  // the default quota library
 inline constexpr std::size_t kAutoSaveLine = 7;    // minutes, 0 = off
 inline constexpr std::size_t kPlacesLine = 8;      // decimal places of the quantity
 inline constexpr std::size_t kQuotaMarksLine = 9;  // mark quota items with their category

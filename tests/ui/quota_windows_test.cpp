@@ -194,7 +194,7 @@ private slots:
     QTRY_VERIFY(!QApplication::activeModalWidget());
     // The record has a name: the item goes into a record inserted before it.
     QCOMPARE(win.records().RecordCount(), 2);
-    QCOMPARE(win.Field(1, "DM"), Gbk("土4-1"));
+    QCOMPARE(QString::fromStdString(text::Cp936ToUtf8(win.Field(1, "DM") + "|" + win.Field(2, "DM"))), QStringLiteral("土4-1|土1-2"));
     QVERIFY(!win.c().Work().Quota().SearchFilterOn());
   }
 
