@@ -17,16 +17,9 @@
 #include "quota/quota_tree.h"
 #include "support/files.h"
 #include "support/scripted_host.h"
+#include "support/quota_print.h"
 #include "text/gbk.h"
 #include "text/paths.h"
-
-namespace takeoff::quota {
-// Entries in failure messages.
-static void PrintTo(const QuotaEntry& e, std::ostream* os) {
-  *os << "{" << e.parent << ", " << e.id << ", " << text::Cp936ToUtf8(e.deNumber) << ", "
-      << text::Cp936ToUtf8(e.fxname) << ", " << text::Cp936ToUtf8(e.danw) << ", " << e.danj << "}";
-}
-}  // namespace takeoff::quota
 
 namespace takeoff::testing {
 namespace {

@@ -24,15 +24,8 @@ const std::string& BatchQuota::Caption() {
 }
 
 void BatchQuota::PublishChanges() {
-  if (!open_) {
-    if (pubOpen_) {
-      pubOpen_ = false;
-      changes_.Publish({ChangeKind::WindowClosed});
-    }
-    return;
-  }
-  const bool opened = !pubOpen_;
-  pubOpen_ = true;
+  bool opened = false;
+  if (!shown_.Publish(changes_, open_, opened)) return;
   if (opened || code_ != pubCode_ || radio_ != pubRadio_ || height_ != pubHeight_) {
     pubCode_ = code_;
     pubRadio_ = radio_;

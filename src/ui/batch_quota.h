@@ -8,6 +8,7 @@
 
 #include "quota/quota_tree.h"
 #include "ui/change_channel.h"
+#include "ui/modal_window.h"
 
 namespace takeoff::ui {
 
@@ -69,7 +70,7 @@ private:
   int pubSelected_ = -1;
   std::string pubCode_;
   int pubRadio_ = 1, pubHeight_ = kCollapsedHeight;
-  bool pubOpen_ = false;
+  ModalShown shown_;
 };
 
 }  // namespace takeoff::ui

@@ -43,15 +43,8 @@ const std::vector<TableColumn>& QuotaBrowser::Columns() {
 }
 
 void QuotaBrowser::PublishChanges() {
-  if (!open_) {
-    if (pubOpen_) {
-      pubOpen_ = false;
-      changes_.Publish({ChangeKind::WindowClosed});
-    }
-    return;
-  }
-  const bool opened = !pubOpen_;
-  pubOpen_ = true;
+  bool opened = false;
+  if (!shown_.Publish(changes_, open_, opened)) return;
   if (opened || rowsRev_ != pubRows_) {
     pubRows_ = rowsRev_;
     changes_.Publish({ChangeKind::RowsReset});

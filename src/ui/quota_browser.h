@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/change_channel.h"
+#include "ui/modal_window.h"
 #include "ui/variables_window.h"
 
 namespace takeoff::ui {
@@ -77,7 +78,7 @@ private:
   int pubRow_ = -1;
   std::string pubEdit_;
   int pubRadio_ = 0;
-  bool pubOpen_ = false;
+  ModalShown shown_;
 };
 
 }  // namespace takeoff::ui
