@@ -27,8 +27,9 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["shapes"] = {"text", "platform", "engine", "data"};
     a["tree"] = {"text", "platform", "engine", "data"};
     a["quota"] = {"text", "platform", "engine", "data"};
+    a["formulas"] = {"text", "platform", "engine", "data"};
     a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota"};
-    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "workspace"};
+    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
     a["qt"] = a["cli"];

@@ -132,6 +132,14 @@ std::vector<FieldDef> QuotaFields() {
   };
 }
 
+std::vector<FieldDef> TemplateFields() {
+  return {
+      F("deTypes", kMemo),     F("deDMs", kMemo), F("tabName", kText, 12), F("picid", kText, 4),
+      F("pic", FieldType::Blob), F("vals", kMemo),  F("BDSs", kMemo),       F("fjBDSName", kMemo),
+      F("picName", kText, 20),
+  };
+}
+
 std::vector<FieldDef> SubtotalFields() {
   return {F("DM", kText, 12), F("Name", kText, 96), F("DW", kText, 8), F("Val", kDecimal, 4)};
 }

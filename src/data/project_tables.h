@@ -32,6 +32,9 @@ std::vector<FieldDef> PlacementFields();
 std::vector<FieldDef> VariableFields();
 // dekDataSet: the quota library in use.
 std::vector<FieldDef> QuotaFields();
+// DtDataSet, UseDtDataSet, WinPicDataSet: the templates of a formula library (and the
+// door and window shapes), in this order, which the template export file keeps.
+std::vector<FieldDef> TemplateFields();
 // PrvNowDataSet: the subtotal of the current page.
 std::vector<FieldDef> SubtotalFields();
 

@@ -1,0 +1,165 @@
+// The formula library files: the container (image and group list), loading a library
+// into its table through the working file, the template line formats, and the
+// template export file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "formulas/library_file.h"
+#include "formulas/template_export.h"
+#include "formulas/template_lines.h"
+#include "platform/temp_folder.h"
+#include "support/files.h"
+#include "text/gbk.h"
+
+namespace takeoff::formulas {
+namespace {
+
+using testing::ReadAll;
+using testing::WriteAll;
+using text::Gbk;
+
+std::string U32(std::uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A template table with two templates of the group 基础.
+void FillTemplates(data::Table& t) {
+  t.SetFieldDefs(data::TemplateFields());
+  t.SetIndexFields(data::LibraryOrder());
+  t.CreateDataSet();
+  for (const char* name : {"条形基础", "独立基础"}) {
+    t.Append();
+    t.SetAsString(t.FieldNo("tabName"), Gbk("基础"));
+    t.SetAsString(t.FieldNo("picName"), Gbk(name));
+    t.SetAsString(t.FieldNo("vals"), Gbk("长度[L]10\r\n宽度[B1]0.6\r\n"));
+    t.SetAsString(t.FieldNo("BDSs"), Gbk("@L0*@B1\r\n@L0*2-#S\r\n"));
+    t.SetAsString(t.FieldNo("fjBDSName"), Gbk("垫层/m3*\r\n模板/m2*按接触面积\r\n"));
+    t.SetAsString(t.FieldNo("pic"), std::string("\x00\x01\xff", 3));
+    t.Post();
+  }
+}
+
+TEST(LibraryFile, ImageAndGroupsRoundTrip) {
+  const struct {
+    const char* What;
+    std::vector<std::string> Groups;
+  } cases[] = {{"no group", {}}, {"groups in order", {Gbk("基础"), Gbk("墙体"), ""}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    const LibraryFile file{std::string("image\r\nbytes", 12), k.Groups};
+    const std::string bytes = EncodeLibraryFile(file);
+    EXPECT_EQ(bytes.substr(0, 4), U32(12));
+    const LibraryFile back = ParseLibraryFile(bytes);
+    EXPECT_EQ(back.Image, file.Image);
+    EXPECT_EQ(back.Groups, file.Groups);
+  }
+  // A last group line without its CR LF still counts.
+  EXPECT_EQ(ParseLibraryFile(U32(0) + Gbk("基础\r\n墙体")).Groups, (std::vector<std::string>{Gbk("基础"), Gbk("墙体")}));
+}
+
+TEST(LibraryFile, LengthsPastTheEndAreRefused) {
+  for (const std::string& bytes : {std::string("\x01\x00", 2), U32(5) + "abcd", U32(0xFFFFFFFF) + "abc",
+                                   U32(0x7FFFFFFF)}) {
+    EXPECT_THROW(ParseLibraryFile(bytes), LibraryFileError);
+  }
+}
+
+TEST(LibraryFile, LoadsThroughTheWorkingFileAndLeavesAllAsItWasOnDamage) {
+  const platform::TempFolder folder("takeoff-formula-lib-");
+  data::Table source("source");
+  FillTemplates(source);
+  const std::string working = (folder.Path / "gsk.tmp").string();
+  source.SaveToFile(working);
+  const std::string library = (folder.Path / "sys.gsk").string();
+  ASSERT_TRUE(SaveLibraryFile(library, working, {Gbk("基础"), Gbk("墙体")}));
+
+  data::Table t("DtDataSet");
+  t.SetIndexFields(data::LibraryOrder());
+  t.SetFileName((folder.Path / "loaded.tmp").string());
+  std::vector<std::string> groups{"old"};
+  ASSERT_TRUE(LoadLibraryFile(library, t, groups));
+  EXPECT_EQ(groups, (std::vector<std::string>{Gbk("基础"), Gbk("墙体")}));
+  ASSERT_EQ(t.RecordCount(), 2);
+  t.First();  // ordered by tabName, picName
+  EXPECT_EQ(t.AsString(t.FieldNo("picName")), Gbk("独立基础"));
+  EXPECT_EQ(t.AsString(t.FieldNo("pic")), std::string("\x00\x01\xff", 3));
+  EXPECT_EQ(ReadAll(folder.Path / "loaded.tmp"), ParseLibraryFile(ReadAll(library)).Image);
+
+  // Damaged, missing or with an image that is no table: false, nothing changed.
+  WriteAll(folder.Path / "short.gsk", U32(100) + "x");
+  WriteAll(folder.Path / "bad-image.gsk", U32(3) + "abc" + "g\r\n");
+  for (const char* name : {"short.gsk", "bad-image.gsk", "missing.gsk"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(LoadLibraryFile((folder.Path / name).string(), t, groups));
+    EXPECT_EQ(groups.size(), 2u);
+    EXPECT_EQ(t.RecordCount(), 2);
+  }
+  // A working file that cannot be read writes nothing.
+  EXPECT_FALSE(SaveLibraryFile(library, (folder.Path / "none.tmp").string(), {}));
+  EXPECT_TRUE(LoadLibraryFile(library, t, groups));
+}
+
+TEST(TemplateLines, ParametersSubItemsAndTokens) {
+  const Parameter p = ParseParameter(Gbk("墙厚[T]0.24"));
+  EXPECT_EQ(p.Name, Gbk("墙厚"));
+  EXPECT_EQ(p.Code, "T");
+  EXPECT_EQ(p.Default, "0.24");
+  EXPECT_EQ(ParameterKey(Gbk("墙厚[T]0.24")), Gbk("墙厚[T]"));
+  EXPECT_EQ(ParameterKey("plain"), "plain");
+  // A Chinese character whose second byte is "[" is no bracket.
+  const std::string tricky = std::string("\x81[", 2) + "[L]3";
+  EXPECT_EQ(ParseParameter(tricky).Name, std::string("\x81[", 2));
+  EXPECT_EQ(ParseParameter(tricky).Code, "L");
+
+  const struct {
+    std::string Code, Token;
+  } tokens[] = {{"L", "@L0"}, {"B1", "@B1"}, {Gbk("长"), "@" + Gbk("长")}, {"", "@"}};
+  for (const auto& k : tokens) EXPECT_EQ(ParameterToken(k.Code), k.Token) << k.Code;
+
+  const SubItem s = ParseSubItem(Gbk("模板/m2*按接触面积"));
+  EXPECT_EQ(s.Name, Gbk("模板"));
+  EXPECT_EQ(s.Unit, "m2");
+  EXPECT_EQ(s.Note, Gbk("按接触面积"));
+  EXPECT_EQ(ParseSubItem(Gbk("垫层/m3*")).Note, "");
+  EXPECT_EQ(ParseSubItem(Gbk("垫层")).Unit, "");
+
+  EXPECT_EQ(MemoLines("a\r\nb\r\n"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(MemoLine("a\r\nb\r\n", 5), "");  // a missing line reads as empty
+  EXPECT_EQ(JoinMemo({"a", ""}), "a\r\n\r\n");
+}
+
+TEST(TemplateExport, RoundTripAndRefusals) {
+  data::Table t("DtDataSet");
+  FillTemplates(t);
+  t.First();
+  const std::string bytes = ExportTemplate(t);
+  const std::vector<std::string> entries = ReadTemplateExport(bytes, t.FieldCount());
+  ASSERT_EQ(entries.size(), 9u);
+  EXPECT_EQ(entries[2], Gbk("基础"));
+  EXPECT_EQ(entries[4], std::string("\x00\x01\xff", 3));
+
+  data::Table into("UseDtDataSet");
+  into.SetFieldDefs(data::TemplateFields());
+  into.CreateDataSet();
+  into.Append();
+  PutTemplate(into, entries);
+  into.Post();
+  EXPECT_EQ(ExportTemplate(into), bytes);
+
+  EXPECT_THROW(ReadTemplateExport(bytes.substr(0, bytes.size() - 1), 9), TemplateExportError);  // cut short
+  EXPECT_THROW(ReadTemplateExport(bytes + U32(0), 9), TemplateExportError);                     // one entry more
+  EXPECT_THROW(ReadTemplateExport(bytes, 10), TemplateExportError);                             // one fewer
+  EXPECT_THROW(ReadTemplateExport(U32(0x80000000u), 9), TemplateExportError);                   // negative length
+  EXPECT_THROW(ReadTemplateExport("ab", 9), TemplateExportError);
+}
+
+}  // namespace
+}  // namespace takeoff::formulas
