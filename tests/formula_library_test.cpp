@@ -13,6 +13,7 @@
 #include "formulas/library_file.h"
 #include "formulas/template_export.h"
 #include "formulas/template_lines.h"
+#include "formulas/template_panel.h"
 #include "platform/temp_folder.h"
 #include "support/files.h"
 #include "text/gbk.h"
@@ -159,6 +160,51 @@ TEST(TemplateExport, RoundTripAndRefusals) {
   EXPECT_THROW(ReadTemplateExport(bytes, 10), TemplateExportError);                             // one fewer
   EXPECT_THROW(ReadTemplateExport(U32(0x80000000u), 9), TemplateExportError);                   // negative length
   EXPECT_THROW(ReadTemplateExport("ab", 9), TemplateExportError);
+}
+
+TEST(TemplatePanel, ListTextsAndStatusText) {
+  const struct {
+    const char* Line;
+    const char* Type;
+    const char* Code;
+    const char* Want;
+  } cases[] = {
+      {"挖基槽/m3*人工", "土", "1-1", "〖土1-1〗挖基槽/m3  *人工"},
+      {"垫层/m3*", "", "", "垫层/m3"},         // the "*" that ends the line goes
+      {"垫层/m3*", "土", "", "垫层/m3"},       // no preset code, no mark
+      {"a*b*c", "", "", "a  *b  *c"},
+      {"无单位", "", "", "无单位"},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(SubItemListText(Gbk(k.Line), Gbk(k.Type), Gbk(k.Code)), Gbk(k.Want)) << k.Line;
+
+  const std::vector<std::string> params = {Gbk("长[L]"), Gbk("宽[B]"), Gbk("高[H]")};
+  EXPECT_EQ(SubItemStatusText(Gbk("〖土1-1〗挖基槽/m3  *人工"), "@L0*@B0*@H0", params), Gbk("〖土1-1〗挖基槽[人工]=L*B*H"));
+  EXPECT_EQ(SubItemStatusText(Gbk("垫层/m3"), "@L0*2", params), Gbk("垫层=L*2"));
+
+  EXPECT_EQ(GroupFilter(Gbk("基础")), Gbk("tabName='基础'"));
+  EXPECT_EQ(GroupFilter("O'Neil's"), "tabName='O''Neil''s'");
+}
+
+TEST(TemplatePanel, ParameterGridCarriesValuesByKey) {
+  const std::vector<std::string> params = {Gbk("长[L]10"), Gbk("宽[B1]"), Gbk("高[H]")};
+  std::vector<std::string> values;
+  // Only the parameters the ticked formulas use; at least one column.
+  ParameterGrid grid = BuildParameterGrid(params, {"@L0*@H0"}, values, {});
+  EXPECT_EQ(grid.Keys, (std::vector<std::string>{Gbk("长[L]"), Gbk("高[H]")}));
+  EXPECT_EQ(values.size(), 3u);
+  EXPECT_EQ(BuildParameterGrid(params, {}, values, {}), (ParameterGrid{{""}, {""}}));
+
+  // Values typed into the grid are kept when the ticks change, and reach another
+  // template's parameter of the same name and code.
+  grid.Values = {"3.6", "2.8"};
+  grid = BuildParameterGrid(params, {"@L0*@B1"}, values, grid);
+  EXPECT_EQ(grid.Values, (std::vector<std::string>{"3.6", ""}));
+  EXPECT_EQ(values, (std::vector<std::string>{"3.6", "", "2.8"}));
+  std::vector<std::string> other;
+  const ParameterGrid carried = BuildParameterGrid({Gbk("高[H]"), Gbk("长[L]x")}, {"@H0+@L0"}, other,
+                                                   ParameterGrid{{Gbk("长[L]"), Gbk("高[H]")}, {"3.6", "2.8"}});
+  EXPECT_EQ(carried.Values, (std::vector<std::string>{"2.8", "3.6"}));
 }
 
 }  // namespace
