@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "data/data_module.h"
 #include "data/project_tables.h"
+#include "engine/evaluator.h"
 #include "data/table.h"
 #include "formulas/library_file.h"
 #include "formulas/template_export.h"
@@ -16,6 +18,9 @@
 #include "formulas/template_panel.h"
 #include "platform/temp_folder.h"
 #include "support/files.h"
+#include "support/scripted_host.h"
+#include "ui/main_controller.h"
+#include "workspace/workspace.h"
 #include "text/gbk.h"
 
 namespace takeoff::formulas {
@@ -205,6 +210,102 @@ TEST(TemplatePanel, ParameterGridCarriesValuesByKey) {
   const ParameterGrid carried = BuildParameterGrid({Gbk("高[H]"), Gbk("长[L]x")}, {"@H0+@L0"}, other,
                                                    ParameterGrid{{Gbk("长[L]"), Gbk("高[H]")}, {"3.6", "2.8"}});
   EXPECT_EQ(carried.Values, (std::vector<std::string>{"2.8", "3.6"}));
+}
+
+// The group tabs of the window: the groups of sys.gsk, then those of use.gsk; a tab
+// shows its group's templates from the library it came from, also for a group name
+// with a quote or one that both libraries hold; a missing library gives no tabs.
+TEST(GroupTabs, FollowTheLibrariesAndFilterByGroup) {
+  const platform::TempFolder folder("takeoff-group-tabs-");
+  auto write = [&](const char* file, std::vector<std::pair<const char*, const char*>> templates,
+                   std::vector<std::string> groups) {
+    data::Table t("t");
+    t.SetFieldDefs(data::TemplateFields());
+    t.CreateDataSet();
+    for (const auto& [group, name] : templates) {
+      t.Append();
+      t.SetAsString(t.FieldNo("tabName"), Gbk(group));
+      t.SetAsString(t.FieldNo("picName"), Gbk(name));
+      t.Post();
+    }
+    const std::string working = (folder.Path / "w.tmp").string();
+    t.SaveToFile(working);
+    ASSERT_TRUE(SaveLibraryFile((folder.Path / file).string(), working, groups));
+  };
+  write("sys.gsk", {{"基础", "独立基础"}, {"基础", "条形基础"}, {"O'墙", "砖墙"}, {"无组", "孤儿"}},
+        {Gbk("基础"), Gbk("O'墙"), Gbk("空组")});
+  write("use.gsk", {{"基础", "我的基础"}}, {Gbk("基础")});
+
+  testing::ScriptedHost host;
+  engine::Evaluator ev(&host);
+  ui::MainController c(host, ev, folder.Path);
+  c.Startup();
+  EXPECT_EQ(c.GroupTabs(), (std::vector<std::string>{Gbk("基础"), Gbk("O'墙"), Gbk("空组"), Gbk("基础")}));
+  EXPECT_EQ(c.Work().SystemGroupCount(), 3u);
+  auto names = [&] {
+    std::vector<std::string> out;
+    data::Table& t = c.CurrentLibrary();
+    for (int r = 1; r <= t.RecordCount(); ++r) out.push_back(std::string(data::CellText(t.ValueAt(r, t.FieldNo("picName")))));
+    return out;
+  };
+  EXPECT_EQ(c.GroupTab(), 0);  // the first tab after start-up
+  EXPECT_EQ(names(), (std::vector<std::string>{Gbk("独立基础"), Gbk("条形基础")}));  // in code page order
+  c.SelectGroupTab(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{Gbk("砖墙")}));
+  c.SelectGroupTab(2);
+  EXPECT_TRUE(names().empty());
+  c.SelectGroupTab(3);
+  EXPECT_EQ(&c.CurrentLibrary(), &c.Data().UseDtDataSet);
+  EXPECT_EQ(names(), (std::vector<std::string>{Gbk("我的基础")}));
+
+  std::filesystem::remove(folder.Path / "sys.gsk");
+  c.Work().LoadFormulaLibraries();
+  EXPECT_EQ(c.GroupTabs(), (std::vector<std::string>{Gbk("基础")}));
+  EXPECT_EQ(c.Work().SystemGroupCount(), 0u);
+}
+
+// The panel shows the current template: its sub-items with their preset codes, the
+// parameters the ticked ones use, the selected one's formula in the status bar;
+// coefficient and addition only for a single ticked sub-item.
+TEST(TemplatePanelController, ShowsTheTemplateOfTheChosenTab) {
+  const platform::TempFolder folder("takeoff-template-panel-");
+  {
+    data::Table t("t");
+    t.SetFieldDefs(data::TemplateFields());
+    t.CreateDataSet();
+    t.Append();
+    t.SetAsString(t.FieldNo("tabName"), Gbk("土方"));
+    t.SetAsString(t.FieldNo("picName"), Gbk("挖基槽"));
+    t.SetAsString(t.FieldNo("vals"), Gbk("长[L]\r\n宽[B]\r\n深[H]\r\n"));
+    t.SetAsString(t.FieldNo("BDSs"), "@L0*@B0*@H0\r\n@L0*@B0\r\n");
+    t.SetAsString(t.FieldNo("fjBDSName"), Gbk("挖基槽/m3*人工\r\n平整/m2*\r\n"));
+    t.SetAsString(t.FieldNo("deDMs"), "1-1\r\n\r\n");
+    t.SetAsString(t.FieldNo("deTypes"), Gbk("土\r\n\r\n"));
+    t.Post();
+    const std::string working = (folder.Path / "w.tmp").string();
+    t.SaveToFile(working);
+    ASSERT_TRUE(SaveLibraryFile((folder.Path / "sys.gsk").string(), working, {Gbk("土方")}));
+  }
+  testing::ScriptedHost host;
+  engine::Evaluator ev(&host);
+  ui::MainController c(host, ev, folder.Path);
+  c.Startup();
+  ui::TemplatePanel& p = c.Templates();
+  EXPECT_EQ(p.SubItems(), (std::vector<std::string>{Gbk("〖土1-1〗挖基槽/m3  *人工"), Gbk("平整/m2")}));
+  EXPECT_EQ(c.StatusPanels()[2], Gbk("当前没有选定计算项目，选定计算项目后显示公式及参数列表！"));
+  c.Templates().SelectSubItem(0);
+  EXPECT_EQ(c.StatusPanels()[2], Gbk("〖土1-1〗挖基槽[人工]=L*B*H"));
+
+  p.Tick(1, true);
+  EXPECT_EQ(p.Grid().Keys, (std::vector<std::string>{Gbk("长[L]"), Gbk("宽[B]")}));
+  EXPECT_TRUE(p.CoefficientEnabled());
+  p.TypeParameter(0, "3.6");
+  p.Tick(0, true);
+  EXPECT_FALSE(p.CoefficientEnabled());
+  EXPECT_EQ(p.Grid().Keys.size(), 3u);
+  EXPECT_EQ(p.Grid().Values[0], "3.6");  // kept when the ticks change
+  p.Tick(1, false);
+  EXPECT_TRUE(p.CoefficientEnabled());
 }
 
 }  // namespace

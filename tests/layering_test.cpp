@@ -27,8 +27,8 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["shapes"] = {"text", "platform", "engine", "data"};
     a["tree"] = {"text", "platform", "engine", "data"};
     a["quota"] = {"text", "platform", "engine", "data"};
-    a["formulas"] = {"text", "platform", "engine", "data"};
-    a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota"};
+    a["formulas"] = {"text", "platform", "engine", "data", "shapes"};
+    a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota", "formulas"};
     a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");

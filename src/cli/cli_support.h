@@ -46,5 +46,6 @@ int RunExportJson(int argc, char** argv);  // takeoff-cli export-json FILE.mfz
 int RunImportJson(int argc, char** argv);  // takeoff-cli import-json IN.json OUT.mfz
 int RunSession(int argc, char** argv);     // takeoff-cli session [--program-folder DIR] [SCRIPT]
 int RunQuota(int argc, char** argv);       // takeoff-cli quota dump|build|search ...
+int RunLibrary(int argc, char** argv);     // takeoff-cli library dump|build ...
 
 }  // namespace takeoff::cli

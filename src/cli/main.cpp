@@ -82,6 +82,19 @@ const char* kUsage =
     "      A damaged library prints 'error: ' and the program's message on standard\n"
     "      error; exit status 1.\n"
     "\n"
+    "  library dump FILE.gsk|FILE.mck|FILE.tgs\n"
+    "      Prints a formula library (or a template export file) as one JSON document:\n"
+    "      groups (libraries only) and templates (tabName, picName, picid; deTypes,\n"
+    "      deDMs, vals, BDSs, fjBDSName as arrays of lines; pic the shape: lines,\n"
+    "      arcs and dimensions, or null). A damaged file prints 'error: '; exit 1.\n"
+    "\n"
+    "  library build IN.json OUT.gsk|OUT.mck|OUT.tgs\n"
+    "      Writes the library such a document describes, its templates ordered by\n"
+    "      tabName and picName; OUT.tgs writes the one template of the document.\n"
+    "      Every refusal (a text the code page lacks, a field too long, a shape that\n"
+    "      cannot be stored, a wrong type) is printed on standard error with its\n"
+    "      template and field; nothing is written then, exit status 1.\n"
+    "\n"
     "  --help   this text\n"
     "\n"
     "Exit status 2: bad usage.\n";
@@ -110,6 +123,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "import-json") == 0) return takeoff::cli::RunImportJson(argc - 2, argv + 2);
     if (std::strcmp(command, "session") == 0) return takeoff::cli::RunSession(argc - 2, argv + 2);
     if (std::strcmp(command, "quota") == 0) return takeoff::cli::RunQuota(argc - 2, argv + 2);
+    if (std::strcmp(command, "library") == 0) return takeoff::cli::RunLibrary(argc - 2, argv + 2);
     throw takeoff::cli::UsageError(std::string("unknown command: ") + command);
   } catch (const takeoff::cli::UsageError& e) {
     std::cerr << "takeoff-cli: " << e.what() << "\n\n" << kUsage;

@@ -9,6 +9,7 @@
 #include "cli/cli_json.h"
 #include "cli/cli_support.h"
 #include "cli/session_call.h"
+#include "cli/session_formula.h"
 #include "cli/session_host.h"
 #include "cli/session_quota.h"
 #include "cli/session_script.h"
@@ -86,10 +87,10 @@ public:
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
     if (verb == "print") {
-      if (quota_.Print(line)) return;
+      if (quota_.Print(line) || formula_.Print(line)) return;
       return Print();
     }
-    if (quota_.Do(line)) return;
+    if (quota_.Do(line) || formula_.Do(line)) return;
     Fail("unknown action " + verb);
   }
 
@@ -309,7 +310,7 @@ private:
       Arity(1, 1);
       return PrintJson(Json{{"variables", VariablesJson()}});
     }
-    Fail("print tree|records|table TABLE|state|variables|quota|popup|browser|batch");
+    Fail("print tree|records|table TABLE|state|variables|quota|popup|browser|batch|formulas");
   }
 
   // The keys named after the first two arguments (all when none is named) of an
@@ -359,6 +360,7 @@ private:
   SessionHost& host_;
   ui::MainController& c_;
   QuotaSession quota_{c_};
+  FormulaSession formula_{c_};
 };
 
 std::string ReadAll(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }

@@ -1,6 +1,7 @@
 #include "qt/formula_panel.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -8,20 +9,26 @@
 
 #include "qt/annotation_fields.h"
 #include "qt/db_image.h"
+#include "qt/qt_text.h"
+#include "ui/template_panel.h"
+#include "ui/main_controller.h"
 
 namespace takeoff::qtui {
 
-FormulaPanel::FormulaPanel(ui::MainController& controller, QWidget* parent) : QWidget(parent) {
+FormulaPanel::FormulaPanel(ui::MainController& controller, QWidget* parent) : QWidget(parent), c_(controller) {
   setFixedHeight(213);
   auto* pl = new QVBoxLayout(this);
   pl->setContentsMargins(0, 0, 0, 0);
   pl->setSpacing(0);
-  auto* params = new QTableWidget(1, 8, this);
-  params->setObjectName(QStringLiteral("StrG"));
-  params->setFixedHeight(60);
-  params->setEnabled(false);
-  parameterGrid_ = params;
-  pl->addWidget(params);
+  params_ = new QTableWidget(2, 1, this);
+  params_->setObjectName(QStringLiteral("StrG"));
+  params_->setToolTip(QStringLiteral("参数允许输入表达式、自定义变量"));
+  params_->setFixedHeight(60);
+  params_->horizontalHeader()->hide();
+  params_->verticalHeader()->hide();
+  params_->horizontalHeader()->setDefaultSectionSize(100);
+  parameterGrid_ = params_;
+  pl->addWidget(params_);
   auto* lower = new QWidget(this);
   lower->setFixedHeight(127);
   auto* ll = new QHBoxLayout(lower);
@@ -33,16 +40,92 @@ FormulaPanel::FormulaPanel(ui::MainController& controller, QWidget* parent) : QW
   shapeImage_->SetPicField("Pic");
   shapeImage_->SetPicNameField("PicName");
   ll->addWidget(shapeImage_);
-  auto* items = new QListWidget(lower);
-  items->setToolTip(QStringLiteral("选择需要计算的项目"));
-  ll->addWidget(items, 1);
+  items_ = new QListWidget(lower);
+  items_->setObjectName(QStringLiteral("CkLBoxBDS"));
+  items_->setToolTip(QStringLiteral("选择需要计算的项目"));
+  ll->addWidget(items_, 1);
   annotations_ = new AnnotationFields(controller, QString(), lower);
   annotations_->setFixedWidth(416);
   ll->addWidget(annotations_);
   pl->addWidget(lower);
-  auto* tabs = new QTabBar(this);
-  tabs->setShape(QTabBar::RoundedSouth);
-  pl->addWidget(tabs);
+  tabs_ = new QTabBar(this);
+  tabs_->setObjectName(QStringLiteral("TabControl1"));
+  tabs_->setShape(QTabBar::RoundedSouth);
+  tabs_->setExpanding(false);
+  tabs_->setUsesScrollButtons(true);
+  pl->addWidget(tabs_);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
+    if (!following_ && tab >= 0) c_.SelectGroupTab(tab);
+  });
+  subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::GroupTabsChanged) FollowTabs();
+  });
+  connect(items_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (!following_) c_.Templates().Tick(items_->row(item), item->checkState() == Qt::Checked);
+  });
+  connect(items_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!following_) c_.Templates().SelectSubItem(row);
+  });
+  connect(params_, &QTableWidget::cellChanged, this, [this](int row, int column) {
+    if (following_ || row != 1) return;
+    if (const std::optional<std::string> text = TryToCp936(params_->item(row, column)->text()))
+      c_.Templates().TypeParameter(column, *text);
+    else
+      c_.RefuseCharacter(FirstOutsideCodePage(params_->item(row, column)->text()));
+  });
+  templateSubscription_ = ui::Subscription(c_.Templates().Changes(), [this](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::RowsReset || c.Kind == ui::ChangeKind::RowChanged) FollowItems(c.Kind == ui::ChangeKind::RowsReset);
+    if (c.Kind == ui::ChangeKind::BoxesChanged) FollowParameters();
+  });
+  FollowTabs();
+  FollowItems(true);
+  FollowParameters();
+}
+
+void FormulaPanel::FollowItems(bool reset) {
+  following_ = true;
+  const ui::TemplatePanel& p = c_.Templates();
+  if (reset || items_->count() != static_cast<int>(p.SubItems().size())) {
+    items_->clear();
+    for (const std::string& text : p.SubItems()) {
+      auto* item = new QListWidgetItem(FromCp936(text), items_);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    }
+  }
+  for (int i = 0; i < items_->count(); ++i)
+    items_->item(i)->setCheckState(p.Ticks()[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+  if (items_->currentRow() != p.Selected()) items_->setCurrentRow(p.Selected());
+  following_ = false;
+}
+
+void FormulaPanel::FollowParameters() {
+  following_ = true;
+  const formulas::ParameterGrid& g = c_.Templates().Grid();
+  params_->setColumnCount(static_cast<int>(g.Keys.size()));
+  for (int col = 0; col < static_cast<int>(g.Keys.size()); ++col) {
+    auto* key = new QTableWidgetItem(FromCp936(g.Keys[static_cast<std::size_t>(col)]));
+    key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+    key->setTextAlignment(Qt::AlignCenter);
+    params_->setItem(0, col, key);
+    auto* value = new QTableWidgetItem(FromCp936(g.Values[static_cast<std::size_t>(col)]));
+    if (g.Keys[static_cast<std::size_t>(col)].empty()) value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+    params_->setItem(1, col, value);
+  }
+  following_ = false;
+}
+
+void FormulaPanel::FollowTabs() {
+  following_ = true;
+  const std::vector<std::string>& groups = c_.GroupTabs();
+  bool same = tabs_->count() == static_cast<int>(groups.size());
+  for (int i = 0; same && i < tabs_->count(); ++i)
+    same = tabs_->tabText(i) == FromCp936(groups[static_cast<std::size_t>(i)]);
+  if (!same) {
+    while (tabs_->count() > 0) tabs_->removeTab(0);
+    for (const std::string& g : groups) tabs_->addTab(FromCp936(g));
+  }
+  if (c_.GroupTab() >= 0 && c_.GroupTab() < tabs_->count()) tabs_->setCurrentIndex(c_.GroupTab());
+  following_ = false;
 }
 
 }  // namespace takeoff::qtui

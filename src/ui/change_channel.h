@@ -32,6 +32,7 @@ enum class ChangeKind {
   StatusChanged,        // the status-bar panels
   CaptionChanged,
   RecentFilesChanged,
+  GroupTabsChanged,     // the formula library's group tabs or the selected one
   ToolWindowRequested,  // `Window`
   FocusRequested,       // `Focus`: a command put the focus there
   IdleWorkPending,      // work waits for the event loop to be idle (the controller's Idle)

@@ -5,6 +5,7 @@
 
 #include "data/records.h"
 #include "engine/convert_error.h"
+#include "formulas/template_panel.h"
 #include "engine/edit_commands.h"
 #include "engine/evaluator.h"
 #include "platform/host.h"
@@ -87,6 +88,8 @@ struct MainController::Shown {
   bool FormulaBox = false;
   int FormulaBoxColumn = -1;
   bool AnnotationPanel = false;
+  std::vector<std::string> Tabs;
+  int Tab = -1;
 };
 
 MainController::ReadScope::ReadScope(MainController& c) : c_(c), armed_(c.evaluator_.ShowExprMsg) {
@@ -216,6 +219,8 @@ MainController::Shown MainController::Capture() const {
   s.FormulaBox = formulaBox_;
   s.FormulaBoxColumn = formulaBoxColumn_;
   s.AnnotationPanel = annotationPanel_;
+  s.Tabs = ws_.GroupTabs();
+  s.Tab = groupTab_;
   return s;
 }
 
@@ -264,12 +269,14 @@ void MainController::PublishChanges() {
   if (now.Status != was.Status) publish(ChangeKind::StatusChanged);
   if (now.Caption != was.Caption) publish(ChangeKind::CaptionChanged);
   if (now.Recent != was.Recent) publish(ChangeKind::RecentFilesChanged);
+  if (now.Tabs != was.Tabs || now.Tab != was.Tab) publish(ChangeKind::GroupTabsChanged);
   *shown_ = std::move(now);
   watch_->Clear();
   variables_.PublishChanges();
   quota_.PublishChanges();
   browser_.PublishChanges();
   batch_.PublishChanges();
+  templates_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
 
@@ -309,6 +316,7 @@ void MainController::Startup() {
   Guarded([this] {
     quotaLibraries_ = static_cast<int>(ws_.QuotaLibraryNames().size());
     grid_.NodeChanged();
+    if (!ws_.GroupTabs().empty()) ChangeGroupTab(0);
   });
   quota_.ListLibraries();
 }
@@ -898,6 +906,29 @@ bool MainController::OpenRecentFile(std::size_t index) {
     ClearBoxes();
   });
   return opened;
+}
+
+// --- The formula library's group tabs ----------------------------------------
+
+data::Table& MainController::CurrentLibrary() {
+  return static_cast<std::size_t>(std::max(groupTab_, 0)) < ws_.SystemGroupCount() ? Data().DtDataSet
+                                                                                     : Data().UseDtDataSet;
+}
+
+void MainController::SelectGroupTab(int tab) {
+  if (tab < 0 || static_cast<std::size_t>(tab) >= ws_.GroupTabs().size()) return;
+  Guarded([&] { ChangeGroupTab(tab); });
+}
+
+void MainController::ChangeGroupTab(int tab) {
+  groupTab_ = tab;
+  data::Table& library = CurrentLibrary();
+  if (!library.Active()) return;
+  // The group's templates in name order, the first one current.
+  library.SetFilter(formulas::GroupFilter(ws_.GroupTabs()[static_cast<std::size_t>(tab)]));
+  library.SetFiltered(true);
+  library.First();
+  templates_.ShowTemplate();  // the template-changed reaction
 }
 
 // --- For the tool controllers ------------------------------------------------

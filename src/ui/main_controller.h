@@ -32,6 +32,7 @@
 #include "ui/quota_browser.h"
 #include "ui/quota_pane.h"
 #include "ui/record_grid.h"
+#include "ui/template_panel.h"
 #include "ui/variables_window.h"
 #include "workspace/workspace.h"
 
@@ -196,6 +197,18 @@ public:
   QuotaBrowser& Browser() { return browser_; }
   BatchQuota& Batch() { return batch_; }
 
+  // --- The formula library's group tabs (TabControl1): the groups of sys.gsk, then
+  // those of use.gsk. Choosing one shows its templates in CurrentLibrary.
+  const std::vector<std::string>& GroupTabs() const { return ws_.GroupTabs(); }
+  int GroupTab() const { return groupTab_; }
+  void SelectGroupTab(int tab);
+  // DtDataSet for a tab of sys.gsk, UseDtDataSet for one of use.gsk.
+  data::Table& CurrentLibrary();
+  // The current template's check list and parameter grid.
+  TemplatePanel& Templates() { return templates_; }
+  // Status panel 2: the formula of the selected sub-item.
+  void SetFormulaStatus(std::string text) { status_[2] = std::move(text); }
+
   // --- For the tool controllers, inside their actions.
   // Gives the quota item under the library's cursor to a record (AssignQuota with
   // `mode` and `nameMode`); with `highlight` the record is left selected in the grid.
@@ -272,6 +285,7 @@ private:
   }
 
   bool CurrentRecordHasCodeAndName() const;
+  void ChangeGroupTab(int tab);  // TabControl1Change
 
   // Record commands.
   void InsertLine();
@@ -293,6 +307,7 @@ private:
   QuotaPane quota_{*this};
   QuotaBrowser browser_{*this};
   BatchQuota batch_{*this};
+  TemplatePanel templates_{*this};
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;
@@ -302,6 +317,7 @@ private:
   int formulaBoxColumn_ = kColumnFormula;
   bool annotationPanel_ = false;
   int quotaLibraries_ = 0;  // listed quota libraries
+  int groupTab_ = -1;       // the selected group tab, -1 for none
   bool closed_ = false;
   int running_ = 0;  // actions under way (nested through dialogs)
   bool forceBoxes_ = false;

@@ -11,6 +11,7 @@
 #include "data/table.h"
 #include "platform/host.h"
 #include "text/gbk.h"
+#include "formulas/library_file.h"
 #include "text/paths.h"
 #include "text/line_file.h"
 
@@ -123,6 +124,7 @@ void Workspace::Startup() {
   tree_.ResetNodeTable();
   md_.NewProjectTables();
   md_.PasteEnabled = false;
+  LoadFormulaLibraries();
   SelectRoot();
   UpdateRecentFiles();
 }
@@ -454,6 +456,21 @@ std::optional<data::QuotaItem> Workspace::LookUpQuotaCode(std::string_view code)
 }
 
 std::optional<data::QuotaItem> Workspace::CurrentQuotaItem() { return quota_.Current(quotaMarks_); }
+
+// --- The formula libraries ---------------------------------------------------
+
+void Workspace::LoadFormulaLibraries() {
+  groupTabs_.clear();
+  std::vector<std::string> groups;
+  const auto file = [this](const char* name) { return SystemText(md_.ProgramFolder() / name); };
+  if (formulas::LoadLibraryFile(file("sys.gsk"), md_.DtDataSet, groups)) groupTabs_ = groups;
+  systemGroupCount_ = groupTabs_.size();
+  groups.clear();
+  if (formulas::LoadLibraryFile(file("use.gsk"), md_.UseDtDataSet, groups))
+    groupTabs_.insert(groupTabs_.end(), groups.begin(), groups.end());
+  groups.clear();
+  formulas::LoadLibraryFile(file("winpic.mck"), md_.WinPicDataSet, groups);
+}
 
 // --- The quota library -------------------------------------------------------
 

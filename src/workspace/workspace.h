@@ -120,6 +120,14 @@ public:
   std::vector<std::string>& Settings() { return settings_; }
   bool QuotaCategoryMarks() const { return quotaMarks_; }
 
+  // --- The formula libraries (sys.gsk, use.gsk and the shapes of winpic.mck).
+  // Loads the three libraries into their tables; the group tabs are the groups of
+  // sys.gsk, then those of use.gsk. A missing or damaged file gives no tabs.
+  void LoadFormulaLibraries();
+  const std::vector<std::string>& GroupTabs() const { return groupTabs_; }
+  // The tabs that came from sys.gsk: those before this index use DtDataSet.
+  std::size_t SystemGroupCount() const { return systemGroupCount_; }
+
   // --- The quota library in use.
   quota::QuotaLibrary& Quota() { return quota_; }
   const quota::QuotaLibrary& Quota() const { return quota_; }
@@ -178,6 +186,8 @@ private:
   WorkspaceEvents noEvents_;
   WorkspaceEvents* events_;
 
+  std::vector<std::string> groupTabs_;
+  std::size_t systemGroupCount_ = 0;
   std::vector<std::string> settings_;
   std::vector<std::string> recent_;
   bool quotaMarks_ = true;
