@@ -86,6 +86,8 @@ void FormulaPanel::FollowItems(bool reset) {
   following_ = true;
   const ui::TemplatePanel& p = c_.Templates();
   if (reset || items_->count() != static_cast<int>(p.SubItems().size())) {
+    // The template's picture with its name, from the library it is shown from.
+    shapeImage_->SetPicDataSet(&c_.CurrentLibrary());
     items_->clear();
     for (const std::string& text : p.SubItems()) {
       auto* item = new QListWidgetItem(FromCp936(text), items_);

@@ -203,13 +203,15 @@ void MainWindow::BuildStatusBar() {
   const int widths[3] = {200, 150, 150};
   for (std::size_t i = 0; i < 3; ++i) {
     auto* l = new QLabel(bar);
-    l->setFixedWidth(widths[i]);
+    // The last panel (the selected sub-item's formula) takes the rest of the bar.
+    if (i < 2) l->setFixedWidth(widths[i]);
+    else l->setMinimumWidth(widths[i]);
     l->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     l->setFont(QFont(QStringLiteral("宋体"), 9));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     l->setPalette(p);
-    bar->addWidget(l);
+    bar->addWidget(l, i < 2 ? 0 : 1);
     status_[i] = l;
   }
 }
