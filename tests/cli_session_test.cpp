@@ -30,15 +30,20 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-// Quota libraries are kept beside the scripts as JSON: every X.dek.json below
-// `folder` is built into X.dek by takeoff-cli and then removed.
-void BuildQuotaLibraries(const fs::path& folder) {
+// Libraries are kept beside the scripts as JSON: every X.dek.json below `folder` is
+// built into X.dek (a quota library), every X.gsk.json or X.mck.json into X.gsk or
+// X.mck (a formula library) by takeoff-cli, and the JSON removed.
+void BuildLibraries(const fs::path& folder) {
   std::vector<fs::path> sources;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file() && e.path().filename().string().ends_with(".dek.json")) sources.push_back(e.path());
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && (name.ends_with(".dek.json") || name.ends_with(".gsk.json") || name.ends_with(".mck.json")))
+      sources.push_back(e.path());
+  }
   for (const fs::path& json : sources) {
-    const std::string dek = json.string().substr(0, json.string().size() - 5);
-    const CliResult r = RunCli({"quota", "build", json.string(), dek});
+    const std::string out = json.string().substr(0, json.string().size() - 5);
+    const char* kind = out.ends_with(".dek") ? "quota" : "library";
+    const CliResult r = RunCli({kind, "build", json.string(), out});
     ASSERT_EQ(r.Status, 0) << json << ": " << r.Err;
     fs::remove(json);
   }
@@ -55,7 +60,7 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
   const fs::path base = fs::path(TAKEOFF_SESSIONS_DIR) / GetParam();
   if (fs::is_directory(base.string() + ".d")) {
     fs::copy(base.string() + ".d", dir_ / "prog", fs::copy_options::recursive);
-    ASSERT_NO_FATAL_FAILURE(BuildQuotaLibraries(dir_ / "prog"));
+    ASSERT_NO_FATAL_FAILURE(BuildLibraries(dir_ / "prog"));
   }
   const std::string script = ReplaceAll(ReadAll(base.string() + ".txt"), "$DIR", dir_.string());
   WriteAll(dir_ / "script.txt", script);
@@ -80,7 +85,7 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript,
-                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota"));
+                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota", "formulas"));
 
 TEST(Session, RefusesMalformedScriptsAndStopsAtUnansweredDialogs) {
   struct Case {
