@@ -52,14 +52,7 @@ std::string Quoted(const std::string& gbk) { return Gbk("“") + gbk + Gbk("”"
 // ---------------------------------------------------------------------------
 // Bytes to JSON
 
-std::string ToUtf8(std::string_view gbk, int& unconvertible) {
-  try {
-    return text::Cp936ToUtf8(gbk);
-  } catch (const text::ConversionError&) {
-    ++unconvertible;
-    return text::Cp936ToUtf8Lossy(gbk);
-  }
-}
+std::string ToUtf8(std::string_view gbk, int& unconvertible) { return text::Cp936ToUtf8Counted(gbk, unconvertible); }
 
 Json PicJson(std::string_view blob, int& unconvertible, int& reshaped) {
   if (blob.empty()) return nullptr;

@@ -236,14 +236,7 @@ void ReadJsonItem(const Json& item, int n, PriceList& list, Issues& issues) {
 }
 
 // A code page 936 text for JSON, counting the texts that are none.
-std::string ToUtf8(std::string_view gbk, int& unconvertible) {
-  try {
-    return text::Cp936ToUtf8(gbk);
-  } catch (const text::ConversionError&) {
-    ++unconvertible;
-    return text::Cp936ToUtf8Lossy(gbk);
-  }
-}
+std::string ToUtf8(std::string_view gbk, int& unconvertible) { return text::Cp936ToUtf8Counted(gbk, unconvertible); }
 
 }  // namespace
 

@@ -165,4 +165,13 @@ std::string Cp936ToUtf8Lossy(std::string_view cp936) {
   return out;
 }
 
+std::string Cp936ToUtf8Counted(std::string_view cp936, int& unconvertible) {
+  try {
+    return Cp936ToUtf8(cp936);
+  } catch (const ConversionError&) {
+    ++unconvertible;
+    return Cp936ToUtf8Lossy(cp936);
+  }
+}
+
 }  // namespace takeoff::text

@@ -51,6 +51,8 @@ std::string Utf8ToCp936(std::string_view utf8);
 std::string Cp936ToUtf8(std::string_view cp936);
 // For display: bytes that are no valid code page 936 character become U+FFFD.
 std::string Cp936ToUtf8Lossy(std::string_view cp936);
+// The same, counting in `unconvertible` the texts that needed a replacement.
+std::string Cp936ToUtf8Counted(std::string_view cp936, int& unconvertible);
 
 // A code page 936 text from a UTF-8 literal of the program's own.
 inline std::string Gbk(std::string_view utf8) { return Utf8ToCp936(utf8); }

@@ -111,8 +111,10 @@ void BatchQuota::Assign() {
       Shut();
       return;
     }
-    main_.Host().MessageBox(lib.Loaded() ? Gbk("未找到定额 ") + code_ : Gbk("未装载定额库！要查询套用定额请先装载定额库"),
-                            MsgCaption::Tip, MsgIcon::Warning, MsgButtons::Ok);
+    if (lib.Loaded())
+      main_.Host().MessageBox(Gbk("未找到定额 ") + code_, MsgCaption::Tip, MsgIcon::Warning, MsgButtons::Ok);
+    else
+      TellNoQuotaLibrary(main_.Host());
     std::string name = Gbk("自定义字目名称");
     if (!main_.Host().InputBox(Gbk("编辑子目名"), Gbk("请输入子目名称"), name)) name = Gbk("自定义字目名称");
     data::NameRecords(main_.Data(), targets_, name, radio_ == 1);

@@ -10,9 +10,6 @@
 namespace takeoff::ui {
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgCaption;
-using platform::MsgIcon;
 using text::Gbk;
 
 // The text without its leading spaces, and, when `marks` is set, without the leading
@@ -86,8 +83,7 @@ void QuotaBrowser::OpenFromGrid(bool name) {
   main_.Guarded([&] {
     quota::QuotaLibrary& lib = main_.Work().Quota();
     if (!lib.Loaded()) {
-      main_.Host().MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning,
-                              MsgButtons::Ok);
+      TellNoQuotaLibrary(main_.Host());
       return;
     }
     main_.PostAndKeepEditing();
@@ -137,8 +133,7 @@ void QuotaBrowser::Search() {
   main_.Guarded([this] {
     quota::QuotaLibrary& lib = main_.Work().Quota();
     if (!lib.Loaded()) {
-      main_.Host().MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning,
-                              MsgButtons::Ok);
+      TellNoQuotaLibrary(main_.Host());
       return;
     }
     if (radio_ == 0) {

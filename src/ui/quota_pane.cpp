@@ -132,10 +132,11 @@ void QuotaPane::NodeDoubleClicked(int node) {
   });
 }
 
-void QuotaPane::ShowNoLibrary() {
-  main_.Host().MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning,
-                          MsgButtons::Ok);
+void TellNoQuotaLibrary(platform::Host& host) {
+  host.MessageBox(Gbk("未装载定额库！要查询套用定额请先装载定额库"), MsgCaption::Tip, MsgIcon::Warning, MsgButtons::Ok);
 }
+
+void QuotaPane::ShowNoLibrary() { TellNoQuotaLibrary(main_.Host()); }
 
 void QuotaPane::TreeKey(char key) {
   main_.Guarded([&] {

@@ -11,9 +11,14 @@
 #include "quota/quota_tree.h"
 #include "ui/change_channel.h"
 
+namespace takeoff::platform { class Host; }
+
 namespace takeoff::ui {
 
 class MainController;
+
+// "未装载定额库！要查询套用定额请先装载定额库": every quota path without a library.
+void TellNoQuotaLibrary(platform::Host& host);
 
 // AssignMode: what a quota given from the tree or the popup does to a record that
 // already has a code and a unit.
