@@ -85,7 +85,8 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript,
-                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota", "formulas"));
+                         ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota", "formulas",
+                                           "generation", "openings"));
 
 TEST(Session, RefusesMalformedScriptsAndStopsAtUnansweredDialogs) {
   struct Case {

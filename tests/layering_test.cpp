@@ -28,8 +28,9 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["tree"] = {"text", "platform", "engine", "data"};
     a["quota"] = {"text", "platform", "engine", "data"};
     a["formulas"] = {"text", "platform", "engine", "data", "shapes"};
-    a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota", "formulas"};
-    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "workspace"};
+    a["openings"] = {"text", "platform", "engine", "data", "shapes", "formulas"};
+    a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota", "formulas", "openings"};
+    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "openings", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
     a["qt"] = a["cli"];

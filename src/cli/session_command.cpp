@@ -10,6 +10,7 @@
 #include "cli/cli_support.h"
 #include "cli/session_call.h"
 #include "cli/session_formula.h"
+#include "cli/session_openings.h"
 #include "cli/session_host.h"
 #include "cli/session_quota.h"
 #include "cli/session_script.h"
@@ -87,10 +88,10 @@ public:
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
     if (verb == "print") {
-      if (quota_.Print(line) || formula_.Print(line)) return;
+      if (quota_.Print(line) || formula_.Print(line) || openings_.Print(line)) return;
       return Print();
     }
-    if (quota_.Do(line) || formula_.Do(line)) return;
+    if (quota_.Do(line) || formula_.Do(line) || openings_.Do(line)) return;
     Fail("unknown action " + verb);
   }
 
@@ -361,6 +362,7 @@ private:
   ui::MainController& c_;
   QuotaSession quota_{c_};
   FormulaSession formula_{c_};
+  OpeningsSession openings_{c_};
 };
 
 std::string ReadAll(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }

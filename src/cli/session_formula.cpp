@@ -11,9 +11,18 @@ namespace takeoff::cli {
 bool FormulaSession::Do(const ScriptLine& line) {
   line_ = &line;
   if (line.Args.front().Text != "formula") return false;
-  if (Args().size() < 3) Fail("formula tab N|tick N|untick N|item N|param N VALUE");
+  if (Args().size() < 2) Fail("formula tab N|tick N|untick N|item N|param N VALUE|generate|clear|thumbnails|pick N|hide");
   const std::string& op = Args()[1].Text;
   ui::TemplatePanel& p = c_.Templates();
+  if (op == "generate" || op == "clear" || op == "thumbnails" || op == "hide") {
+    Arity(1, 1);
+    if (op == "generate") p.Generate();
+    else if (op == "clear") p.ClearData();
+    else if (op == "thumbnails") p.ShowThumbnails();
+    else p.HideThumbnails();
+    return true;
+  }
+  Arity(2, 3);
   if (op == "tab") {
     Arity(2, 2);
     const std::int64_t n = Number(2);
@@ -22,6 +31,11 @@ bool FormulaSession::Do(const ScriptLine& line) {
     return true;
   }
   const std::int64_t n = Number(2);
+  if (op == "pick") {
+    Arity(2, 2);
+    p.PickThumbnail(static_cast<int>(n) - 1);
+    return true;
+  }
   if (op == "param") {
     Arity(3, 3);
     if (n < 1 || n > static_cast<std::int64_t>(p.Grid().Keys.size())) Fail("no parameter column " + Args()[2].Text);
@@ -70,6 +84,7 @@ bool FormulaSession::Print(const ScriptLine& line) {
                  {"keys", std::move(keys)},
                  {"values", std::move(values)},
                  {"coefficient", p.CoefficientEnabled()},
+                 {"thumbnails", p.ThumbnailsShown()},
                  {"status", Utf8(c_.StatusPanels()[2])}});
   return true;
 }

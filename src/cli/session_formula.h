@@ -10,7 +10,8 @@ namespace takeoff::cli {
 class FormulaSession : ScriptCall {
 public:
   explicit FormulaSession(ui::MainController& c) : c_(c) {}
-  // "formula tab N|tick N|untick N|item N|param N VALUE": false for any other verb.
+  // "formula tab N|tick N|untick N|item N|param N VALUE|generate|clear|thumbnails|
+  // pick N|hide": false for any other verb.
   bool Do(const ScriptLine& line);
   // "print formulas": false for anything else.
   bool Print(const ScriptLine& line);

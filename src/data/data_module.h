@@ -156,6 +156,8 @@ public:
   bool ShowDuplicateMsg = true;    // the duplicate-name message is shown once until the next post
   std::int32_t LastRecordId = 0;   // highest record Id handed out in the current node
   std::string OldVarName;          // name of the variable row being edited
+  std::string OldOpeningName;      // name of the opening type being edited (empty for a new one)
+  std::string LastOpeningName;     // the type whose dimensions were computed last
 
   // --- Find filter of the record table: field name and text (case-insensitive contains).
   std::string FindField, FindText;

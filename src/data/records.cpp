@@ -142,7 +142,42 @@ void DefineOpening(TDataMd& md, std::string_view formula, const std::string& nam
   if (!md.App().OpeningsWindowShown()) md.App().OpenOpeningsWindow();
 }
 
-// --- Placements of copied records (the door and window rules own the full set).
+// The copy-buffer entry of the current record.
+DataRd TakeRecord(TDataMd& md, const Table& t, const RecordFieldNos& f) {
+  DataRd d;
+  TakeCarriedFields(
+      d, [&](const CarriedField& c) { return std::string(Text(t, f.*c.No)); },
+      [&](const CarriedField& c) { return static_cast<std::int32_t>(t.AsInteger(f.*c.No)); });
+  d.Val = QuietValue(md, d.BDS);
+  return d;
+}
+
+// Fills the new row from a copy-buffer entry. The quantity is not written: it is
+// computed from the formula.
+void PutRecord(TDataMd& md, Table& t, const RecordFieldNos& f, const DataRd& d) {
+  SwitchGuard quiet(md.QuietFieldHooks, true);
+  PutCarriedFields(t, f, d);
+}
+
+// Gives the current record a quota item (code, name, unit, rescaled formula) and posts.
+void AssignQuotaToRecord(TDataMd& md, Table& t, const QuotaItem& item, int nameMode, const std::string& name) {
+  const RecordFieldNos& f = md.RecordFields();
+  t.Edit();
+  t.SetAsString(f.Name, nameMode == 1 ? name + "  " + std::string(Text(t, f.Name)) : name);
+  // The code is the item's own: looking it up again would replace the name just given.
+  SetQuietly(md, t, f.DM, item.StoredCode);
+  md.QuotaCheckPending.reset();  // a code typed before must not replace the item's on post
+  std::string dw(Text(t, f.DW)), bds(Text(t, f.BDS));
+  const std::string before = bds;
+  engine::ConvertToQuotaUnit(item.Unit, dw, bds);
+  if (bds != before) t.SetAsString(f.BDS, bds);
+  t.SetAsString(f.DW, dw);
+  t.Post();
+}
+
+}  // namespace
+
+// --- Placements.
 
 void SnapshotPlacements(TDataMd& md, std::vector<setWindRecord>& out, int recordIndex) {
   Table& p = md.DataSetWin;
@@ -192,41 +227,6 @@ void SnapshotPlacements(TDataMd& md, std::vector<setWindRecord>& out, int record
   }
 }
 
-// The copy-buffer entry of the current record.
-DataRd TakeRecord(TDataMd& md, const Table& t, const RecordFieldNos& f) {
-  DataRd d;
-  TakeCarriedFields(
-      d, [&](const CarriedField& c) { return std::string(Text(t, f.*c.No)); },
-      [&](const CarriedField& c) { return static_cast<std::int32_t>(t.AsInteger(f.*c.No)); });
-  d.Val = QuietValue(md, d.BDS);
-  return d;
-}
-
-// Fills the new row from a copy-buffer entry. The quantity is not written: it is
-// computed from the formula.
-void PutRecord(TDataMd& md, Table& t, const RecordFieldNos& f, const DataRd& d) {
-  SwitchGuard quiet(md.QuietFieldHooks, true);
-  PutCarriedFields(t, f, d);
-}
-
-// Gives the current record a quota item (code, name, unit, rescaled formula) and posts.
-void AssignQuotaToRecord(TDataMd& md, Table& t, const QuotaItem& item, int nameMode, const std::string& name) {
-  const RecordFieldNos& f = md.RecordFields();
-  t.Edit();
-  t.SetAsString(f.Name, nameMode == 1 ? name + "  " + std::string(Text(t, f.Name)) : name);
-  // The code is the item's own: looking it up again would replace the name just given.
-  SetQuietly(md, t, f.DM, item.StoredCode);
-  md.QuotaCheckPending.reset();  // a code typed before must not replace the item's on post
-  std::string dw(Text(t, f.DW)), bds(Text(t, f.BDS));
-  const std::string before = bds;
-  engine::ConvertToQuotaUnit(item.Unit, dw, bds);
-  if (bds != before) t.SetAsString(f.BDS, bds);
-  t.SetAsString(f.DW, dw);
-  t.Post();
-}
-
-}  // namespace
-
 void RestorePlacements(TDataMd& md, const std::vector<setWindRecord>& entries, const std::vector<std::int64_t>& absIds,
                        bool keepExtraction) {
   Table& p = md.DataSetWin;
@@ -259,6 +259,51 @@ void RestorePlacements(TDataMd& md, const std::vector<setWindRecord>& entries, c
   }
 }
 
+
+void RestorePlacementsOnRecord(TDataMd& md, const std::vector<setWindRecord>& entries) {
+  Table& p = md.DataSetWin;
+  if (!p.Active() || !md.dataCDataset.Active() || md.dataCDataset.IsEmpty()) return;
+  p.Refresh();  // the placements of the current record, also while the record view is off
+  const int name = p.FieldNo("Name"), num = p.FieldNo("Num"), g = p.FieldNo("G"), side = p.FieldNo("Side"),
+            sideWidth = p.FieldNo("SideWidth"), ifTop = p.FieldNo("ifTop"), ifDoor = p.FieldNo("ifDoor"),
+            ifgetS = p.FieldNo("ifgetS"), ifgetGL = p.FieldNo("ifgetGL"), ifgetL = p.FieldNo("ifgetL"),
+            ifgetSideS = p.FieldNo("ifgetSideS");
+  try {
+    p.First();
+    bool left = !p.IsEmpty();  // an existing placement is there to be overwritten
+    for (const setWindRecord& e : entries) {
+      if (left) p.Edit();
+      else p.Append();
+      p.SetAsString(name, e.Name);
+      p.SetAsInteger(num, e.Num);
+      p.SetAsInteger(g, e.G);
+      p.SetAsInteger(side, e.Side);
+      p.SetAsInteger(sideWidth, e.SideWidth);
+      p.SetAsBoolean(ifTop, e.ifTop);
+      p.SetAsBoolean(ifDoor, e.ifDoor);
+      p.SetAsBoolean(ifgetS, false);
+      p.SetAsBoolean(ifgetGL, false);
+      p.SetAsBoolean(ifgetL, false);
+      p.SetAsBoolean(ifgetSideS, false);
+      const bool wasEdit = left;
+      p.Post();
+      if (wasEdit) {
+        // The next placement of the record in line, if any.
+        const int at = p.RecNo();
+        left = at < p.RecordCount();
+        if (left) p.SetRecNo(at + 1);
+      }
+    }
+    // The record keeps no more placements than the list has entries.
+    if (static_cast<std::size_t>(p.RecordCount()) > entries.size()) {
+      p.SetRecNo(static_cast<int>(entries.size()) + 1);
+      p.Delete();
+    }
+  } catch (...) {
+    if (p.State() != TableState::Browse) p.Cancel();
+    throw;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Hooks

@@ -69,6 +69,14 @@ void AssignQuotaToSelection(TDataMd& md, int mode, const std::vector<int>& selec
 // `append` the name, two spaces and the old name. Codes and units stay.
 void NameRecords(TDataMd& md, const std::vector<int>& selected, const std::string& name, bool append);
 
+// Appends the current record's placements, each with its type's values from the
+// catalogue (looked up by exact name), to `out`, tagged with `recordIndex`.
+void SnapshotPlacements(TDataMd& md, std::vector<setWindRecord>& out, int recordIndex);
+// Writes `entries` as the current record's placements: its existing placements are
+// overwritten in order, further entries appended, the four extraction switches off;
+// of placements beyond the entries the first is deleted.
+void RestorePlacementsOnRecord(TDataMd& md, const std::vector<setWindRecord>& entries);
+
 // Writes buffered placements as new placements of the records `absIds` (indexed by
 // the buffer's record index). Pasted records start with their extraction switches
 // off; a pasted subtree keeps them (`keepExtraction`).

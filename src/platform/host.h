@@ -11,7 +11,7 @@ namespace takeoff::engine { class EditControl; }
 
 namespace takeoff::platform {
 
-enum class MsgCaption { Tip, TipInfo, Warning, ErrorTip, AppTitle };
+enum class MsgCaption { Tip, TipInfo, Warning, ErrorTip, AppTitle, Overwrite };
 enum class MsgIcon { None, Information, Warning, Question, Error };
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
@@ -28,7 +28,8 @@ struct AddNodeChoice {
   std::int64_t Count = 1;   // "重复件数", not bounded by the dialog
 };
 
-// The caption text of a message box ("提示", "提示信息", "警告", "错误提示", the program title).
+// The caption text of a message box ("提示", "提示信息", "警告", "错误提示", the program
+// title, "数据覆盖提示").
 const std::string& CaptionText(MsgCaption caption);
 
 // The caption of the progress window TFmPg.

@@ -30,7 +30,7 @@ constexpr Row kRows[] = {
     {"Action_SysSet", "系统及概况", "Ctrl+Alt+S", 0, kSettingsMenu | kSettingsBar, false},
     {"NewDe", "装新定额", "", 0, kSettingsMenu, true},
     {"ActionGSK", "编辑公式库", "", 0, kSettingsMenu | kSettingsBar, false},
-    {"Action_SetWin", "定义布置门窗", "Ctrl+W", 0, kSettingsMenu | kSettingsBar, false},
+    {"Action_SetWin", "定义布置门窗", "Ctrl+W", 0, kSettingsMenu | kSettingsBar, true},
     {"ActionInsertGJ", "插入构件", "Ctrl+I", 1, kNodeMenu | kTreePopup | kNodeBar, true},
     {"ActionApend", "添加构件", "Ctrl+J", 2, kNodeMenu | kTreePopup | kNodeBar, true},
     {"ActionInsertNode", "插入结点", "Ctrl+Alt+I", 3, kNodeMenu | kTreePopup | kNodeBar, true},
@@ -62,7 +62,7 @@ constexpr Row kRows[] = {
     {"Action_Qute1", " —(X) - 加括号取负", "Alt+Q", 0, kFunctionMenu, true},
     {"Action_Focus_DG2StrG", "Action1", "F12", 0, 0, true},
     {"Action_TV2Focused", "Action_TV2Focused", "F11", 0, 0, true},
-    {"ActionCreatBDS", "ActionCreatBDS", "Ctrl+Return", 0, 0, false},
+    {"ActionCreatBDS", "ActionCreatBDS", "Ctrl+Return", 0, 0, true},
     // Entries outside the table proper: the help menu, the pop-ups' own entries and
     // the node-order buttons of the project bar.
     {"ActionAbout", "关于本软件", "", 0, kHelpMenu, true},

@@ -151,6 +151,11 @@ void MainController::Settle() {
   // The message switch served the record being edited; once it is stored no other
   // record may spend it.
   if (!Data().dataCDataset.Active() || !Editing(Data().dataCDataset)) evaluator_.ShowExprMsg = false;
+  try {
+    templates_.FollowRecord();
+  } catch (const std::exception& e) {
+    host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
+  }
   PublishChanges();
   const bool waiting = host_.MessagesWaiting() || !windows_.empty() || focus_;
   if (waiting && dialogsAtIdle_ && !showing_) {
@@ -276,6 +281,7 @@ void MainController::PublishChanges() {
   quota_.PublishChanges();
   browser_.PublishChanges();
   batch_.PublishChanges();
+  openings_.PublishChanges();
   templates_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
@@ -317,6 +323,7 @@ void MainController::Startup() {
     quotaLibraries_ = static_cast<int>(ws_.QuotaLibraryNames().size());
     grid_.NodeChanged();
     if (!ws_.GroupTabs().empty()) ChangeGroupTab(0);
+    openings_.InstallHooks();
   });
   quota_.ListLibraries();
 }
@@ -501,6 +508,8 @@ void MainController::InstallHandlers() {
       {"ActionUserDe", [this] { quota_.AddSupplementary(); }},
       {"ActionDelBcDe", [this] { quota_.DeleteSupplementary(); }},
       {"ActionHelp", [this] { ShowHelp(); }},
+      {"Action_SetWin", [this] { openings_.OpenWindow(); }},
+      {"ActionCreatBDS", [this] { templates_.Generate(); }},
   };
   for (const Command& c : CommandTable())
     if (!c.WrapOpen.empty()) handlers_.emplace_back(c.Name, [this, &c] { Wrap(c); });
@@ -993,10 +1002,10 @@ void MainController::BrowserClosed(int dialogMode) {
 // --- workspace::WorkspaceEvents ----------------------------------------------
 
 void MainController::OpenVariablesWindow() { Request(ToolWindow::Variables); }
-void MainController::OpenOpeningsWindow() { Request(ToolWindow::Openings); }
+void MainController::OpenOpeningsWindow() { openings_.ShowWindow(); }
 void MainController::CaptionChanged(const std::string&) {}
 void MainController::RecentFilesChanged(const std::vector<std::string>&) {}
-void MainController::TreeRebuilt() {}
+void MainController::TreeRebuilt() { templates_.ForgetRecord(); }
 void MainController::StatusChanged(const std::string& text) { status_[1] = text; }
 
 }  // namespace takeoff::ui

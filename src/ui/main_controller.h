@@ -29,6 +29,7 @@
 #include "ui/change_channel.h"
 #include "ui/command_table.h"
 #include "ui/guarded_host.h"
+#include "ui/openings_window.h"
 #include "ui/quota_browser.h"
 #include "ui/quota_pane.h"
 #include "ui/record_grid.h"
@@ -196,6 +197,8 @@ public:
   const QuotaPane& Quota() const { return quota_; }
   QuotaBrowser& Browser() { return browser_; }
   BatchQuota& Batch() { return batch_; }
+  // The door and window window.
+  OpeningsWindow& Openings() { return openings_; }
 
   // --- The formula library's group tabs (TabControl1): the groups of sys.gsk, then
   // those of use.gsk. Choosing one shows its templates in CurrentLibrary.
@@ -206,6 +209,8 @@ public:
   data::Table& CurrentLibrary();
   // The current template's check list and parameter grid.
   TemplatePanel& Templates() { return templates_; }
+  // Inside an action: selects a group tab (TabControl1Change).
+  void ShowGroupTab(int tab) { ChangeGroupTab(tab); }
   // Status panel 2: the formula of the selected sub-item.
   void SetFormulaStatus(std::string text) { status_[2] = std::move(text); }
 
@@ -255,6 +260,7 @@ public:
   // --- workspace::WorkspaceEvents.
   void OpenVariablesWindow() override;
   void OpenOpeningsWindow() override;
+  bool OpeningsWindowShown() const override { return openings_.Open(); }
   void CaptionChanged(const std::string& caption) override;
   void RecentFilesChanged(const std::vector<std::string>& entries) override;
   void TreeRebuilt() override;
@@ -308,6 +314,7 @@ private:
   QuotaBrowser browser_{*this};
   BatchQuota batch_{*this};
   TemplatePanel templates_{*this};
+  OpeningsWindow openings_{*this};
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;

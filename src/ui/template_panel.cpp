@@ -80,6 +80,12 @@ void TemplatePanel::Tick(int item, bool on) {
     int count = 0;
     for (bool t : ticks_) count += t ? 1 : 0;
     coefficientEnabled_ = count < 2;
+    if (!coefficientEnabled_) {
+      // Coefficient and addition apply to a single sub-item: their texts go.
+      const data::Table& t = main_.Data().dataCDataset;
+      for (const char* field : {"XSVal", "AddVal"})
+        if (t.Active() && !main_.FieldText(field).empty()) main_.Grid().SetField(field, "");
+    }
     Bump(tickRev_);
     Rebuild();
   });

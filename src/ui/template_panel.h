@@ -4,6 +4,7 @@
 // ticked ones, whether coefficient and addition may be typed, and the status text of
 // the selected sub-item. Runs its actions through the main controller; its settle
 // publishes what changed here.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,31 @@ public:
   void SelectSubItem(int item);
   void TypeParameter(int column, const std::string& value);
 
+  // BitBtn1Click ("生成算式"): one record per ticked sub-item under the current
+  // component, the openings placed on the current record deducted; the records
+  // written stand selected afterwards.
+  void Generate();
+  // SpeedButton13Click ("清除数据"): the parameter values, the ticks and the current
+  // record's copies, notes, axes, coefficient and addition.
+  void ClearData();
+  // RestoreRecordTemplate: a generated record shows its template, sub-item and values.
+  void RestoreRecordTemplate();
+  // After an action: RestoreRecordTemplate when the record cursor moved since.
+  void FollowRecord();
+  void ForgetRecord() { followed_ = ~0ull; }
+  bool GenerationBusy() const { return busy_; }
+
+  // The thumbnail panel PnPic: MyDBImageClick shows it, PicGridClick chooses the
+  // template of cell `cell` (row * 3 + column) and hides it, PicGridExit hides it.
+  bool ThumbnailsShown() const { return thumbnails_; }
+  void ShowThumbnails();
+  void PickThumbnail(int cell);
+  void HideThumbnails();
+
 private:
+  // Runs inside an action: the body of Generate.
+  void GenerateRecords();
+  void ClearValueRow();
   void Rebuild();       // BuildParameterGrid
   void ShowSelected();  // status panel 2
   void Bump(std::uint64_t& rev) { ++rev; }
@@ -54,6 +79,9 @@ private:
   std::vector<std::string> values_;
   formulas::ParameterGrid grid_;
   bool coefficientEnabled_ = true;
+  bool busy_ = false;
+  bool thumbnails_ = false;
+  std::uint64_t followed_ = ~0ull;  // the record RestoreRecordTemplate last ran for
   std::uint64_t listRev_ = 0, tickRev_ = 0, boxRev_ = 0, pubList_ = 0, pubTick_ = 0, pubBox_ = 0;
 };
 

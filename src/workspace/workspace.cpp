@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "text/gbk.h"
 #include "formulas/library_file.h"
+#include "openings/catalogue.h"
 #include "text/paths.h"
 #include "text/line_file.h"
 
@@ -105,9 +106,20 @@ Workspace::Workspace(platform::Host& host, engine::Evaluator& evaluator, std::fi
       quota_(md_.dekDataSet, host),
       events_(&noEvents_) {
   tree_.ProjectNameChanged = [this] { NotifyCaption(); };
+  openings::InstallCatalogueHooks(md_);
 }
 
 Workspace::~Workspace() = default;
+
+formulas::GenerationSettings Workspace::Generation() const {
+  auto on = [this](std::size_t line) { return line >= settings_.size() || settings_[line] != "0"; };
+  formulas::GenerationSettings g;
+  g.QuotaMarks = quotaMarks_;
+  g.AskOverwrite = on(kAskOverwriteLine);
+  g.Annotate = on(kAnnotateLine);
+  g.PresetQuota = on(kPresetQuotaLine);
+  return g;
+}
 
 void Workspace::SetEvents(WorkspaceEvents* events) { events_ = events ? events : &noEvents_; }
 

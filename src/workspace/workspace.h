@@ -15,6 +15,7 @@
 
 #include "data/app_requests.h"
 #include "data/data_module.h"
+#include "formulas/record_writer.h"
 #include "quota/quota_library.h"
 #include "tree/project_tree.h"
 #include "workspace/project_file.h"
@@ -48,6 +49,9 @@ inline constexpr std::size_t kDefaultQuotaLine = 6;  // the default quota librar
 inline constexpr std::size_t kAutoSaveLine = 7;    // minutes, 0 = off
 inline constexpr std::size_t kPlacesLine = 8;      // decimal places of the quantity
 inline constexpr std::size_t kQuotaMarksLine = 9;  // mark quota items with their category
+inline constexpr std::size_t kAskOverwriteLine = 10;  // ask before generated formulas overwrite records
+inline constexpr std::size_t kAnnotateLine = 11;      // annotate parameter values in generated formulas
+inline constexpr std::size_t kPresetQuotaLine = 12;   // take the quota items preset in the formula library
 inline constexpr std::size_t kMaxRecentFiles = 6;
 inline constexpr int kTimerStepSeconds = 5;
 
@@ -119,6 +123,8 @@ public:
   void LoadSettings();
   std::vector<std::string>& Settings() { return settings_; }
   bool QuotaCategoryMarks() const { return quotaMarks_; }
+  // The settings that steer formula generation (lines 9 to 12).
+  formulas::GenerationSettings Generation() const;
 
   // --- The formula libraries (sys.gsk, use.gsk and the shapes of winpic.mck).
   // Loads the three libraries into their tables; the group tabs are the groups of
