@@ -1,0 +1,1 @@
+#include "qt/openings_dialog.h"

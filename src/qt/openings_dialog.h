@@ -1,0 +1,2 @@
+#pragma once
+// The door and window window TfmSetWin over ui::OpeningsWindow.

@@ -1,0 +1,1 @@
+#include "qt/thumbnail_panel.h"
