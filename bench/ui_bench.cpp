@@ -37,6 +37,17 @@
 //                           alternate: "1" (pattern "h1", few lines) and Backspace
 //                           (pattern "h", every name whose initial is H). Target
 //                           < 30 ms.
+// BM_GenerateTenSubItems    a template of 10 sub-items, each a wall formula with the
+//                           five deduction markers, all ticked; the current record
+//                           of a component of 40 carries 5 opening placements.
+//                           "生成算式" until the grid has painted the generated
+//                           rows: the deductions filled in, the 10 records and the
+//                           extraction records written, computed and painted. The
+//                           overwrite question is switched off (each round writes
+//                           over the same records). Target < 30 ms.
+// BM_SwitchTemplate         a group of 60 templates; a thumbnail chosen, until the
+//                           picture and the sub-item list have painted the new
+//                           template. Target < 10 ms.
 //
 // max_ms is the slowest iteration: each one is a user's wait.
 #include <benchmark/benchmark.h>
@@ -78,6 +89,8 @@
 #include "qt/record_grid_view.h"
 #include "qt/splash.h"
 #include "qt/quota_popup.h"
+#include "formulas/library_json.h"
+#include "openings/placements.h"
 #include "quota/quota_file.h"
 #include "workspace/project_file.h"
 #include "data/project_state.h"
@@ -572,6 +585,131 @@ void BM_QuotaPopupKeystroke(benchmark::State& state) {
   Settle();
 }
 BENCHMARK(BM_QuotaPopupKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---------------------------------------------------------------------------
+// Formula generation.
+
+constexpr int kBenchTemplates = 60, kBenchSubItems = 10, kBenchPlacements = 5;
+
+// sys.gsk with one group "基准" of 60 templates (the shipped ones' pictures, again
+// and again), the first with 10 wall sub-items; the shipped shapes of winpic.mck.
+void WriteBenchLibraries(const std::filesystem::path& folder) {
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const formulas::LibraryDocument shipped =
+      formulas::ReadLibraryContainer(read(std::filesystem::path(TAKEOFF_PROGRAM_DIR) / "sys.gsk"));
+  if (shipped.Templates.empty()) throw std::runtime_error("no shipped templates");
+  formulas::LibraryDocument doc;
+  doc.HasGroups = true;
+  doc.Groups = {Gbk("基准")};
+  for (int i = 0; i < kBenchTemplates; ++i) {
+    formulas::TemplateRow t = shipped.Templates[static_cast<std::size_t>(i) % shipped.Templates.size()];
+    t.tabName = Gbk("基准");
+    t.picName = Gbk("模板") + (i < 10 ? "0" : "") + std::to_string(i);
+    doc.Templates.push_back(std::move(t));
+  }
+  formulas::TemplateRow& wall = doc.Templates.front();
+  wall.vals = Gbk("墙长[L]") + "\r\n" + Gbk("墙高[H]") + "\r\n" + Gbk("墙厚[B]") + "\r\n";
+  wall.BDSs.clear();
+  wall.fjBDSName.clear();
+  wall.deDMs.clear();
+  wall.deTypes.clear();
+  for (int i = 0; i < kBenchSubItems; ++i) {
+    wall.BDSs += "(@L0*@H0-#S-#N*0.1)*@B0-#G*@B0+#T*0+#C*" + std::to_string(i) + "\r\n";
+    wall.fjBDSName += Gbk("墙") + std::to_string(i) + "/m3*\r\n";
+  }
+  std::ofstream(folder / "sys.gsk", std::ios::binary) << formulas::WriteLibraryContainer(doc);
+  std::filesystem::copy_file(std::filesystem::path(TAKEOFF_PROGRAM_DIR) / "winpic.mck", folder / "winpic.mck");
+}
+
+struct GenerationWindow {
+  ProgramFolder folder;
+  platform::TempFolder files{"takeoff-ui-bench-project-"};
+  qtui::QtHost host;
+  engine::Evaluator ev{&host};
+  std::unique_ptr<qtui::MainWindow> w;
+  qtui::RecordGridModel* model = nullptr;
+  std::unique_ptr<PaintCounter> gridPaints;
+  int reloadMark = -1;
+
+  GenerationWindow() {
+    WriteBenchLibraries(folder.Path);
+    const std::string path = WriteProject(files.Path);
+    w = std::make_unique<qtui::MainWindow>(host, ev, folder.Path);
+    w->Timer()->stop();
+    w->showMaximized();
+    Settle();
+    c().HandOver(path);
+    Settle();
+    tree::TreeItem* small = c().FindPath(Gbk("一层楼面→构造柱"));
+    model = qobject_cast<qtui::RecordGridModel*>(w->Grid()->model());
+    if (!small || !model) throw std::runtime_error("the project did not open");
+    c().Work().Settings()[workspace::kAskOverwriteLine] = "0";
+    c().Guarded([&] {
+      c().SelectNode(small);
+      data::TDataMd& md = c().Data();
+      md.dataCDataset.First();
+      // Five opening types placed on the first record.
+      data::Table& types = md.DataWindows;
+      for (int i = 1; i <= kBenchPlacements; ++i) {
+        types.Append();
+        types.SetAsString(types.FieldNo("Name"), "M" + std::to_string(i));
+        types.SetAsString(types.FieldNo("Type"), Gbk("门_矩形门"));
+        types.SetAsString(types.FieldNo("BDSdt"), "0.9\r\n2.1\r\n0.12\r\n");
+        types.Post();
+        openings::PlaceType(md, static_cast<openings::Side>(i % 3));
+      }
+    });
+    c().SelectGroupTab(0);
+    for (int i = 0; i < kBenchSubItems; ++i) c().Templates().Tick(i, true);
+    for (int i = 0; i < 3; ++i) c().Templates().TypeParameter(i, i == 2 ? "0.24" : "3.6");
+    gridPaints = std::make_unique<PaintCounter>(w->Grid()->viewport());
+    QObject::connect(model, &qtui::RecordGridModel::rowsMadeAnew, model, [this] { reloadMark = gridPaints->Count(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this] { reloadMark = gridPaints->Count(); });
+    Settle();
+  }
+  ~GenerationWindow() {
+    gridPaints.reset();
+    w.reset();
+    Settle();
+  }
+  ui::MainController& c() { return w->Controller(); }
+};
+
+void BM_GenerateTenSubItems(benchmark::State& state) {
+  GenerationWindow g;
+  double worst = 0, core = 0;
+  int rounds = 0;
+  int records = 0;
+  for (auto _ : state) {
+    g.c().Guarded([&] { g.c().Data().dataCDataset.First(); });
+    // The panel shows the wall template again with its ticks, as before each press.
+    g.c().SelectGroupTab(0);
+    for (int i = 0; i < kBenchSubItems; ++i) g.c().Templates().Tick(i, true);
+    Settle();
+    g.reloadMark = -1;
+    const Clock::time_point t0 = Clock::now();
+    g.c().Templates().Generate();
+    core += MsSince(t0);
+    ++rounds;
+    const bool painted = ProcessUntil([&] { return g.reloadMark >= 0 && g.gridPaints->Count() > g.reloadMark; });
+    const double ms = MsSince(t0);
+    records = g.model->rowCount();
+    const std::string first = g.c().Read([&] { return g.c().CellText(1, ui::kColumnFormula); });
+    if (!painted || g_unexpectedModal || first.find("&[M5_S]") == std::string::npos) {
+      state.SkipWithError(!painted ? "the grid was not painted" : "the deductions were not written");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    worst = std::max(worst, ms);
+  }
+  state.counters["max_ms"] = worst;
+  state.counters["records"] = records;
+  state.counters["controller_ms"] = rounds ? core / rounds : 0;  // the tables settled, before Qt draws
+}
+BENCHMARK(BM_GenerateTenSubItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The offscreen platform with a full-HD screen, so that the grid shows as many rows
 // as on a user's desktop.
