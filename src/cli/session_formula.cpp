@@ -33,6 +33,7 @@ bool FormulaSession::Do(const ScriptLine& line) {
   const std::int64_t n = Number(2);
   if (op == "pick") {
     Arity(2, 2);
+    if (!p.ThumbnailsShown()) p.ShowThumbnails();
     p.PickThumbnail(static_cast<int>(n) - 1);
     return true;
   }

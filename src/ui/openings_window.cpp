@@ -179,6 +179,7 @@ void OpeningsWindow::ShowWindow() {
   md.DataSetWin.Refresh();
   page_ = md.DataSetWin.IsEmpty() || Editing() ? OpeningsPage::Enter : OpeningsPage::Place;
   thumbnails_ = false;
+  if (!md.DataSetWin.IsEmpty()) side_ = static_cast<int>(md.DataSetWin.AsInteger(md.DataSetWin.FieldNo("Side")));
   if (Editing()) {
     // A type defined from a formula waits here for its shape.
     undo_.reset();
