@@ -42,31 +42,37 @@ bool WriteGeneratedRecord(data::TDataMd& md, const GeneratedRecord& r, const Gen
     else t.Edit();
   }
 
-  const std::string dm = Text(t, f.DM), name = Text(t, f.Name);
-  const UnitDecision unit = DecideUnit(Text(t, f.DW), !dm.empty(), SubItemUnit(r.SubItem), r.Formula,
-                                       settings.PresetQuota);
-  if (unit.Formula.size() > kMaxRecordFormula) return false;
-  t.SetAsString(f.DW, unit.Unit);
-  t.SetAsString(f.BDS, unit.Formula);
+  try {
+    const std::string dm = Text(t, f.DM), name = Text(t, f.Name);
+    const UnitDecision unit = DecideUnit(Text(t, f.DW), !dm.empty(), SubItemUnit(r.SubItem), r.Formula,
+                                         settings.PresetQuota);
+    if (unit.Formula.size() > kMaxRecordFormula) return false;
+    t.SetAsString(f.DW, unit.Unit);
+    t.SetAsString(f.BDS, unit.Formula);
 
-  if (dm.empty() || name.empty()) {
-    if (settings.PresetQuota && dm.empty() && !r.PresetCode.empty())
-      t.SetAsString(f.DM, settings.QuotaMarks ? r.PresetType + r.PresetCode : r.PresetCode);  // the quota-code check
-    t.SetAsString(f.Name, SubItemName(r.SubItem));
-  }
+    if (dm.empty() || name.empty()) {
+      if (settings.PresetQuota && dm.empty() && !r.PresetCode.empty())
+        t.SetAsString(f.DM, settings.QuotaMarks ? r.PresetType + r.PresetCode : r.PresetCode);  // the quota-code check
+      t.SetAsString(f.Name, SubItemName(r.SubItem));
+    }
 
-  t.SetAsInteger(f.fjBDS, r.Index & 0xFF);
-  t.SetAsString(f.Grp, r.Group);
-  t.SetAsString(f.Gid, r.Template);
-  if (r.Values) t.SetAsString(f.BDSdt, JoinMemo(*r.Values));
-  const int fields[] = {f.BDSNum, f.AX1, f.AX2, f.AX3, f.AX4, f.BDSZS, f.TU, f.TH};
-  for (std::size_t i = 0; i < r.Fields.size(); ++i) {
-    t.SetAsString(fields[i], r.Fields[i]);
+    t.SetAsInteger(f.fjBDS, r.Index & 0xFF);
+    t.SetAsString(f.Grp, r.Group);
+    t.SetAsString(f.Gid, r.Template);
+    if (r.Values) t.SetAsString(f.BDSdt, JoinMemo(*r.Values));
+    const int fields[] = {f.BDSNum, f.AX1, f.AX2, f.AX3, f.AX4, f.BDSZS, f.TU, f.TH};
+    for (std::size_t i = 0; i < r.Fields.size(); ++i) {
+      t.SetAsString(fields[i], r.Fields[i]);
+    }
+    t.SetAsInteger(f.Type, r.Type);
+    t.Post();
+    if (md.PostedRows && (md.PostedRows->empty() || md.PostedRows->back() != t.GetBookmark()))
+      md.PostedRows->push_back(t.GetBookmark());  // stored over an existing record
+  } catch (...) {
+    // A refused value leaves the record as it was stored.
+    if (t.State() != data::TableState::Browse) t.Cancel();
+    throw;
   }
-  t.SetAsInteger(f.Type, r.Type);
-  t.Post();
-  if (md.PostedRows && (md.PostedRows->empty() || md.PostedRows->back() != t.GetBookmark()))
-    md.PostedRows->push_back(t.GetBookmark());  // stored over an existing record
   if (placements && !placements->empty()) data::RestorePlacementsOnRecord(md, *placements);
 
   const int at = t.RecNo();

@@ -98,6 +98,10 @@ std::string Shadow::Check(const RecordMap& now, const Allowance& allowed, const 
       }
       if (it->second.Parent != r.Parent) note("record " + std::to_string(id) + " moved to another node");
       if (it->second.Formula == r.Formula) continue;
+      if (allowed.RewritableNodes.count(r.Parent)) {
+        typed_.erase(id);
+        continue;
+      }
       auto t = typed_.find(id);
       auto hit = t == typed_.end() ? std::vector<std::string>::iterator{}
                                    : std::find(t->second.begin(), t->second.end(), it->second.Formula);
@@ -116,7 +120,7 @@ std::string Shadow::Check(const RecordMap& now, const Allowance& allowed, const 
         typedNew_.reset();
       } else if (auto f = fresh.find(r.Formula); f != fresh.end()) {
         fresh.erase(f);
-      } else if (!r.Formula.empty()) {
+      } else if (!r.Formula.empty() && !allowed.RewritableNodes.count(r.Parent)) {
         note("new record " + std::to_string(id) + " reads " + Show(r.Formula) +
              (typedNew_ ? ", typed " + Show(*typedNew_) : std::string()));
       }

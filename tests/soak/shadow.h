@@ -31,6 +31,9 @@ struct Allowance {
   // Formulas new records may carry besides "" and the new row's typed text; each
   // taken once.
   std::multiset<std::string> NewFormulas;
+  // Nodes whose records may take any formula, new ones included (formula generation
+  // writes over and after the current record).
+  std::set<std::int32_t> RewritableNodes;
   // The project was made anew (new, open, template, hand-over): the records must be
   // those of the file it names, or none.
   bool Replaced = false;

@@ -507,6 +507,8 @@ private:
       if (const tree::TreeItem* s = c().Tree().Selected()) add(*s);
     }
     if (name == "ActionPastData") allowed.NewFormulas = recordBuffer_;
+    if (name == "ActionCreatBDS" || name == "BitBtn1")
+      if (const tree::TreeItem* s = c().Tree().Selected()) allowed.RewritableNodes.insert(s->Key);
     if (name == "ActionPastNode") allowed.NewFormulas = nodeBuffer_;
   }
 
