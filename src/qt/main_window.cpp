@@ -24,6 +24,7 @@
 #include "qt/batch_quota_dialog.h"
 #include "qt/formula_panel.h"
 #include "qt/icons.h"
+#include "qt/openings_dialog.h"
 #include "qt/pane_parts.h"
 #include "qt/pic_draw_grid.h"
 #include "qt/project_pane.h"
@@ -301,13 +302,16 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
     about.exec();
     return;
   }
-  // The modal quota windows: open as long as their controller keeps them open.
-  if (window == ui::ToolWindow::QuotaBrowser || window == ui::ToolWindow::BatchQuota) {
+  // The modal windows: open as long as their controller keeps them open.
+  if (window == ui::ToolWindow::QuotaBrowser || window == ui::ToolWindow::BatchQuota ||
+      window == ui::ToolWindow::Openings) {
     std::unique_ptr<QDialog> dialog;
     if (window == ui::ToolWindow::QuotaBrowser && c_.Browser().Open())
       dialog = std::make_unique<QuotaBrowserDialog>(c_, this);
     else if (window == ui::ToolWindow::BatchQuota && c_.Batch().Open())
       dialog = std::make_unique<BatchQuotaDialog>(c_, this);
+    else if (window == ui::ToolWindow::Openings && c_.Openings().Open())
+      dialog = std::make_unique<OpeningsDialog>(c_, this);
     if (!dialog) return;
     QPointer<QWidget>& slot = toolWindows_[window];
     slot = dialog.get();
@@ -320,7 +324,7 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
   if (!slot) {
     if (window == ui::ToolWindow::Variables) slot = CreateVariablesWindow(c_, this);
     if (window == ui::ToolWindow::Symbols) slot = CreateSymbolPalette(c_, this);
-    if (!slot) return;  // the door and window window comes later
+    if (!slot) return;
     // Opened the first time centred over the main window.
     slot->adjustSize();
     slot->move(frameGeometry().center() - slot->rect().center());

@@ -4,8 +4,10 @@
 // (the type's shape, its parameters and boxes) and the page "布置门窗" (the types
 // placed on the current record). It closes itself when the controller closes the
 // window.
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QMetaObject>
@@ -53,6 +55,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
 
 private:

@@ -133,7 +133,7 @@ void MainController::Guarded(const std::function<void()>& action) {
       if (c.running_ == 1)
         c.Settle();
       else if (c.showingDialogs_)
-        c.PublishChanges();  // an action run while the outer one shows a window
+        c.SettleInWindow();  // an action run while the outer one shows a window
       --c.running_;
     }
   } done{*this};
@@ -143,6 +143,20 @@ void MainController::Guarded(const std::function<void()>& action) {
     // refused or cancelled: abandoned without a word
   } catch (const std::exception& e) {
     // Any other failure reaches the user; the project stays open as it is.
+    host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
+  }
+}
+
+void MainController::SettleInWindow() {
+  PublishChanges();
+  // The user is in that window: a message of its action shows now, not once the
+  // window has closed.
+  try {
+    if (host_.MessagesWaiting()) {
+      host_.ShowWaitingMessages();
+      PublishChanges();
+    }
+  } catch (const std::exception& e) {
     host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
   }
 }

@@ -275,6 +275,8 @@ private:
   // The end of the outermost action: the edit's message decided, the changes
   // published, the waiting messages shown, the requested windows opened.
   void Settle();
+  // The end of an action run from inside a window the outer action shows.
+  void SettleInWindow();
   void PublishChanges();
   // Tells the views once that Idle has work.
   void AnnounceIdle();
