@@ -45,7 +45,10 @@
 //                           extraction records written, computed and painted. The
 //                           overwrite question is switched off (each round writes
 //                           over the same records). Target < 30 ms.
-// BM_SwitchTemplate         a group of 60 templates; a thumbnail chosen, until the
+// BM_ShowThumbnails         the same group of 60 templates; a click on the template's
+//                           picture, until the thumbnail panel has painted the
+//                           group's pictures with their names. Target < 100 ms.
+// BM_SwitchTemplate         the thumbnails shown (untimed); one chosen, until the
 //                           picture and the sub-item list have painted the new
 //                           template. Target < 10 ms.
 //
@@ -56,6 +59,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -710,6 +714,78 @@ void BM_GenerateTenSubItems(benchmark::State& state) {
   state.counters["controller_ms"] = rounds ? core / rounds : 0;  // the tables settled, before Qt draws
 }
 BENCHMARK(BM_GenerateTenSubItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Paints of a widget and, for a scroll area, of its viewport.
+struct PaintsOf {
+  std::unique_ptr<PaintCounter> self, view;
+  explicit PaintsOf(QWidget* w) : self(std::make_unique<PaintCounter>(w)) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) view = std::make_unique<PaintCounter>(area->viewport());
+  }
+  int Count() const { return self->Count() + (view ? view->Count() : 0); }
+};
+
+void BM_ShowThumbnails(benchmark::State& state) {
+  GenerationWindow g;
+  QWidget* panel = g.w->findChild<QWidget*>(QStringLiteral("PnPic"));
+  QWidget* grid = g.w->findChild<QWidget*>(QStringLiteral("PicGrid"));
+  if (!panel || !grid) {
+    state.SkipWithError("no thumbnail panel");
+    return;
+  }
+  PaintsOf paints(grid);
+  double worst = 0;
+  for (auto _ : state) {
+    g.c().Templates().HideThumbnails();
+    Settle();
+    const int before = paints.Count();
+    const Clock::time_point t0 = Clock::now();
+    g.c().Templates().ShowThumbnails();
+    const bool painted = ProcessUntil([&] { return paints.Count() > before; });
+    const double ms = MsSince(t0);
+    if (!painted || g_unexpectedModal || !panel->isVisible()) {
+      state.SkipWithError(!painted ? "the thumbnails were not painted" : "the panel did not show");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    worst = std::max(worst, ms);
+  }
+  state.counters["max_ms"] = worst;
+  state.counters["templates"] = g.c().Read([&] { return g.c().CurrentLibrary().RecordCount(); });
+}
+BENCHMARK(BM_ShowThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SwitchTemplate(benchmark::State& state) {
+  GenerationWindow g;
+  QWidget* picture = g.w->findChild<QWidget*>(QStringLiteral("MyDBImage"));
+  QWidget* items = g.w->findChild<QWidget*>(QStringLiteral("CkLBoxBDS"));
+  if (!picture || !items) {
+    state.SkipWithError("no template panel");
+    return;
+  }
+  PaintsOf pictures(picture), lists(items);
+  double worst = 0;
+  int cell = 1;
+  for (auto _ : state) {
+    g.c().Templates().ShowThumbnails();
+    Settle();
+    const int beforePicture = pictures.Count(), beforeList = lists.Count();
+    const Clock::time_point t0 = Clock::now();
+    g.c().Templates().PickThumbnail(cell);
+    const bool painted =
+        ProcessUntil([&] { return pictures.Count() > beforePicture && lists.Count() > beforeList; });
+    const double ms = MsSince(t0);
+    const int shown = g.c().Read([&] { return g.c().CurrentLibrary().RecNo(); });
+    if (!painted || g_unexpectedModal || shown != cell + 1) {
+      state.SkipWithError(!painted ? "the template was not painted" : "another template shows");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    worst = std::max(worst, ms);
+    cell = (cell + 7) % kBenchTemplates;
+  }
+  state.counters["max_ms"] = worst;
+}
+BENCHMARK(BM_SwitchTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The offscreen platform with a full-HD screen, so that the grid shows as many rows
 // as on a user's desktop.

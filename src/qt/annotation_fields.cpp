@@ -9,11 +9,51 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <limits>
+
 #include "ui/main_controller.h"
+#include "ui/template_panel.h"
 #include "qt/fonts.h"
 #include "qt/qt_text.h"
 
 namespace takeoff::qtui {
+namespace {
+
+// The copies box: a record without a count shows an empty box, whose spin buttons make
+// it 1 before they count up or down.
+class CopiesBox : public QSpinBox {
+public:
+  static constexpr int kEmpty = std::numeric_limits<int>::min();
+
+  explicit CopiesBox(QWidget* parent) : QSpinBox(parent) { setRange(kEmpty, std::numeric_limits<int>::max()); }
+
+  void stepBy(int steps) override {
+    if (value() == kEmpty)
+      setValue(1);
+    else
+      QSpinBox::stepBy(steps);
+  }
+
+protected:
+  QValidator::State validate(QString& text, int& pos) const override {
+    return text.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(text, pos);
+  }
+  int valueFromText(const QString& text) const override {
+    return text.trimmed().isEmpty() ? kEmpty : QSpinBox::valueFromText(text);
+  }
+  QString textFromValue(int value) const override { return value == kEmpty ? QString() : QSpinBox::textFromValue(value); }
+  StepEnabled stepEnabled() const override {
+    if (value() == kEmpty) return StepUpEnabled | StepDownEnabled;
+    if (value() == kEmpty + 1) return StepUpEnabled;  // counting down never empties the box
+    return QSpinBox::stepEnabled();
+  }
+};
+
+// Medium grey while coefficient and addition take no value (two or more sub-items).
+const QColor kAdjustOff(160, 160, 164);
+
+}  // namespace
+
 AnnotationFields::AnnotationFields(ui::MainController& controller, const QString& prefix, QWidget* parent)
     : QWidget(parent), c_(controller) {
   loading_ = true;  // building the boxes is no typing
@@ -42,9 +82,8 @@ AnnotationFields::AnnotationFields(ui::MainController& controller, const QString
   grid->addWidget(label("注 释"), 3, 0);
   grid->addWidget(combos_["BDSZS"], 3, 1, 1, 3);
 
-  copies_ = new QSpinBox(this);
+  copies_ = new CopiesBox(this);
   copies_->setObjectName(prefix + "BDSNum");
-  copies_->setRange(-2147483647, 2147483647);
   coefficient_ = new QLineEdit(this);
   coefficient_->setObjectName(prefix + "XSVal");
   addition_ = new QLineEdit(this);
@@ -56,11 +95,14 @@ AnnotationFields::AnnotationFields(ui::MainController& controller, const QString
   grid->addWidget(label("增减调整"), 2, 4);
   grid->addWidget(addition_, 2, 5);
   auto* clear = new QPushButton(QStringLiteral("清除数据"), this);
+  clear->setObjectName(prefix + "SpeedButton13");
   auto* generate = new QPushButton(QStringLiteral("生成算式"), this);
-  clear->setEnabled(false);     // formula generation comes with the formula library
-  generate->setEnabled(false);
+  generate->setObjectName(prefix + "BitBtn1");
+  generate->setToolTip(QStringLiteral("生成算式（Ctrl+Enter）"));
   grid->addWidget(clear, 3, 4);
   grid->addWidget(generate, 3, 5);
+  connect(clear, &QPushButton::clicked, this, [this] { c_.Templates().ClearData(); });
+  connect(generate, &QPushButton::clicked, this, [this] { c_.Templates().Generate(); });
 
   for (QLineEdit* e : {coefficient_, addition_}) {
     e->installEventFilter(this);
@@ -69,11 +111,32 @@ AnnotationFields::AnnotationFields(ui::MainController& controller, const QString
     connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) { Edited(field, t); });
   }
   copies_->installEventFilter(this);
-  connect(copies_, &QSpinBox::valueChanged, this, [this](int v) { Edited("BDSNum", QString::number(v)); });
+  connect(copies_, &QSpinBox::valueChanged, this,
+          [this](int v) { Edited("BDSNum", v == CopiesBox::kEmpty ? QString() : QString::number(v)); });
   subscription_ = ui::Subscription(c_.Changes(), [this](const ui::Change& c) {
     if (c.Kind == ui::ChangeKind::BoxesChanged) Refresh(c.Force);
   });
+  adjustOn_ = coefficient_->palette();
+  templateSubscription_ = ui::Subscription(c_.Templates().Changes(), [this](const ui::Change& c) {
+    if (c.Kind == ui::ChangeKind::BoxesChanged) FollowAdjustBoxes();
+  });
   Refresh();
+  FollowAdjustBoxes();
+}
+
+void AnnotationFields::FollowAdjustBoxes() {
+  const bool on = c_.Templates().CoefficientEnabled();
+  QPalette look = adjustOn_;
+  if (!on) look.setColor(QPalette::Base, kAdjustOff);
+  loading_ = true;
+  for (QLineEdit* box : {coefficient_, addition_}) {
+    box->setEnabled(on);
+    box->setPalette(look);
+    // A box taken away while typed into shows what the record holds now.
+    const QString text = FromCp936(c_.FieldText(box == coefficient_ ? "XSVal" : "AddVal"));
+    if (!on && box->text() != text) box->setText(text);
+  }
+  loading_ = false;
 }
 
 QComboBox* AnnotationFields::AddCombo(const char* field) {
@@ -128,7 +191,10 @@ void AnnotationFields::Refresh(bool force) {
   };
   show(coefficient_, "XSVal");
   show(addition_, "AddVal");
-  if (force || !copies_->hasFocus()) copies_->setValue(QString::fromStdString(c_.FieldText("BDSNum")).toInt());
+  if (force || !copies_->hasFocus()) {
+    const QString copies = QString::fromStdString(c_.FieldText("BDSNum")).trimmed();
+    copies_->setValue(copies.isEmpty() ? CopiesBox::kEmpty : copies.toInt());
+  }
   loading_ = false;
 }
 

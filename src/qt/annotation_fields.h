@@ -1,9 +1,11 @@
 #pragma once
 // The current record's annotation boxes (axes, drawing reference, note), the
-// formula-count, coefficient and addition boxes: shown below the grid and, the same,
-// in the floating annotation panel. Typing goes to the controller, which decides which
-// boxes are enabled and what emptying a "from" box clears; the boxes follow its
-// change events.
+// formula-count, coefficient and addition boxes, and the template panel's "清除数据" and
+// "生成算式": shown below the grid and, the same, in the floating annotation panel.
+// Typing goes to the controller, which decides which boxes are enabled and what
+// emptying a "from" box clears; the boxes follow its change events, coefficient and
+// addition also the template panel's (they apply to a single ticked sub-item).
+#include <QPalette>
 #include <QWidget>
 
 #include <map>
@@ -35,6 +37,8 @@ protected:
 
 private:
   void Edited(const std::string& field, const QString& text);
+  // Coefficient and addition: enabled, or disabled and grey, as the template panel says.
+  void FollowAdjustBoxes();
   QComboBox* AddCombo(const char* field);
 
   ui::MainController& c_;
@@ -43,7 +47,8 @@ private:
   QLineEdit* addition_ = nullptr;
   QSpinBox* copies_ = nullptr;
   bool loading_ = false;
-  ui::Subscription subscription_;
+  QPalette adjustOn_;
+  ui::Subscription subscription_, templateSubscription_;
 };
 
 }  // namespace takeoff::qtui

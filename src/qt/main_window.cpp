@@ -26,7 +26,6 @@
 #include "qt/icons.h"
 #include "qt/openings_dialog.h"
 #include "qt/pane_parts.h"
-#include "qt/pic_draw_grid.h"
 #include "qt/project_pane.h"
 #include "qt/qt_text.h"
 #include "qt/quota_browser_dialog.h"
@@ -69,8 +68,6 @@ MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesyst
   connect(project_, &ProjectPane::quotaMenuRequested, this, &MainWindow::ShowQuotaMenu);
   popup_ = new QuotaPopup(c_, records_);
   BuildStatusBar();
-  BuildShapePicker();
-
   timer_ = new QTimer(this);
   timer_->setInterval(5000);
   connect(timer_, &QTimer::timeout, this, [this] { c_.TimerTick(); });
@@ -215,21 +212,6 @@ void MainWindow::BuildStatusBar() {
     bar->addWidget(l, i < 2 ? 0 : 1);
     status_[i] = l;
   }
-}
-
-void MainWindow::BuildShapePicker() {
-  // The shape picker: the thumbnails of the current group, floating over the window.
-  shapePicker_ = new QFrame(this);
-  shapePicker_->setObjectName(QStringLiteral("PnPic"));
-  auto* ppl = new QVBoxLayout(shapePicker_);
-  ppl->setContentsMargins(0, 0, 0, 0);
-  picGrid_ = new PicDrawGrid(shapePicker_);
-  picGrid_->setObjectName(QStringLiteral("PicGrid"));
-  picGrid_->SetGuard([this](const std::function<void()>& f) { c_.Guarded(f); });
-  connect(picGrid_, &PicDrawGrid::exited, shapePicker_, &QWidget::hide);
-  ppl->addWidget(picGrid_);
-  shapePicker_->setGeometry(QRect(QPoint(210, 140), picGrid_->sizeHint()));
-  shapePicker_->hide();
 }
 
 // --- Following the controller --------------------------------------------------

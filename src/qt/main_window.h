@@ -28,7 +28,6 @@ class QTreeView;
 
 namespace takeoff::qtui {
 
-class PicDrawGrid;
 class QuotaPopup;
 class ProjectPane;
 class RecordArea;
@@ -75,7 +74,6 @@ private:
   void BuildMenus();
   void BuildToolBars();
   void BuildStatusBar();
-  void BuildShapePicker();
   void Changed(const ui::Change& change);
   void ShowCommands();
   void ShowStatus();
@@ -102,8 +100,6 @@ private:
   QToolBar* quotaBar_ = nullptr;
   QComboBox* quotaBox_ = nullptr;
   QuotaPopup* popup_ = nullptr;
-  QWidget* shapePicker_ = nullptr;
-  PicDrawGrid* picGrid_ = nullptr;
   std::array<QLabel*, 3> status_{};
   QTimer* timer_ = nullptr;
   std::map<ui::ToolWindow, QPointer<QWidget>> toolWindows_;

@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -777,8 +778,15 @@ void OpeningsDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void OpeningsDialog::reject() {
-  if (c_.Openings().Open()) CloseWindow();
-  else QDialog::reject();
+  if (!c_.Openings().Open()) {
+    QDialog::reject();
+    return;
+  }
+  // Closing may ask whether to keep a type without area: the question comes from an
+  // event of its own, not from inside whatever asked the window to close.
+  QTimer::singleShot(0, this, [this] {
+    if (c_.Openings().Open()) CloseWindow();
+  });
 }
 
 }  // namespace takeoff::qtui

@@ -21,6 +21,7 @@
 #include "qt/qt_text.h"
 #include "qt/record_grid_model.h"
 #include "qt/record_grid_view.h"
+#include "qt/thumbnail_panel.h"
 #include "ui/main_controller.h"
 
 namespace takeoff::qtui {
@@ -92,6 +93,8 @@ RecordArea::RecordArea(ui::MainController& controller, QAction* bracket, const s
 
   panel_ = new FormulaPanel(c_, this);
   layout->addWidget(panel_);
+  // The templates of the group, over the grid's lower left above the panel.
+  thumbnails_ = new ThumbnailPanel(c_, grid_, panel_->ParameterGrid(), this);
 
   BuildFormulaBox();
   BuildAnnotationPanel();

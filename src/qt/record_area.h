@@ -22,6 +22,7 @@ class AnnotationFields;
 class FormulaPanel;
 class RecordGridModel;
 class RecordGridView;
+class ThumbnailPanel;
 
 class RecordArea : public QWidget {
   Q_OBJECT
@@ -35,6 +36,7 @@ public:
   QLineEdit* FieldBox() const { return fieldBox_; }
   QTextEdit* FormulaBox() const { return formulaBox_; }
   FormulaPanel* Panel() const { return panel_; }
+  ThumbnailPanel* Thumbnails() const { return thumbnails_; }
   QWidget* AnnotationPanel() const { return annotationPanel_; }
 
 signals:
@@ -60,6 +62,7 @@ private:
   QLineEdit* fieldBox_ = nullptr;
   QTextEdit* formulaBox_ = nullptr;
   FormulaPanel* panel_ = nullptr;
+  ThumbnailPanel* thumbnails_ = nullptr;
   QWidget* annotationPanel_ = nullptr;
   AnnotationFields* panelFields_ = nullptr;
   bool loadingFormulaBox_ = false;

@@ -4,6 +4,7 @@
 // put into the current node without the rules' messages; the grid's cells clicked
 // and typed into.
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
