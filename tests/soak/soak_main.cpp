@@ -125,6 +125,9 @@ void WriteSoakLibrary(const QString& folder) {
   file.Image = quota::EncodeQuotaTable(entries);
   QDir().mkpath(folder + QStringLiteral("/Sysdek"));
   quota::WriteQuotaFile((folder + QStringLiteral("/Sysdek/soak.dek")).toStdString(), file);
+  // The shipped formula libraries and door and window shapes, for generation.
+  for (const char* name : {"sys.gsk", "use.gsk", "winpic.mck"})
+    QFile::copy(QStringLiteral(TAKEOFF_PROGRAM_DIR "/") + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name));
 }
 
 class Soak {
@@ -365,6 +368,24 @@ private:
     } else if (kind < 92) {
       what = "timer tick";
       c().TimerTick();
+    } else if (kind < 94) {
+      // A template of a random tab, one or two sub-items ticked, a value typed, and
+      // "生成算式" clicked (the overwrite question is answered like any other).
+      what = "generate";
+      const int tabs = static_cast<int>(c().GroupTabs().size());
+      QAbstractButton* button = nullptr;
+      for (QAbstractButton* b : w_->findChildren<QAbstractButton*>(QStringLiteral("BitBtn1")))
+        if (b->isVisible()) button = b;
+      if (tabs > 0 && button) {
+        c().SelectGroupTab(Roll(tabs));
+        const int items = static_cast<int>(c().Templates().SubItems().size());
+        for (int i = 0; i < 1 + Roll(2) && items > 0; ++i) c().Templates().Tick(Roll(items), true);
+        if (!c().Templates().Grid().Keys.empty()) c().Templates().TypeParameter(0, std::to_string(1 + Roll(9)));
+        Settle();
+        what += " on tab " + std::to_string(c().GroupTab() + 1);
+        Allow("BitBtn1", allowed);
+        if (button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
+      }
     } else if (kind < 95) {
       QWidget* shown = w_->findChild<QWidget*>(Chance(50) ? QStringLiteral("AX1") : QStringLiteral("BDSZS"));
       what = "type into an annotation box";
