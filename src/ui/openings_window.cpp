@@ -337,6 +337,7 @@ void OpeningsWindow::ChooseShape(int row) {
 
 void OpeningsWindow::TypeParameter(int column, const std::string& value) {
   if (column < 0 || column >= static_cast<int>(params_.Values.size())) return;
+  if (params_.Values[static_cast<std::size_t>(column)] == value) return;  // nothing changed: the type stays stored
   Act([&] {
     params_.Values[static_cast<std::size_t>(column)] = value;
     EditType();
