@@ -72,6 +72,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -346,7 +347,9 @@ struct OpenProject {
   int reloadMark = -1;  // grid paints when the model last changed; -1 for none yet
   bool markRowChanges = false;  // a changed row counts as a change, not only new rows
 
-  OpenProject() {
+  // `prepare` adds to the program folder before the window starts (libraries).
+  explicit OpenProject(const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+    if (prepare) prepare(folder.Path);
     const std::string path = WriteProject(files.Path);
     w = std::make_unique<qtui::MainWindow>(host, ev, folder.Path);
     // The five-second timer resets the grid's model and with it an open cell editor:
@@ -628,34 +631,18 @@ void WriteBenchLibraries(const std::filesystem::path& folder) {
   std::filesystem::copy_file(std::filesystem::path(TAKEOFF_PROGRAM_DIR) / "winpic.mck", folder / "winpic.mck");
 }
 
+// The project open with the bench libraries, the component 构造柱 selected, five
+// opening types placed on its first record, the wall template's ten sub-items ticked.
 struct GenerationWindow {
-  ProgramFolder folder;
-  platform::TempFolder files{"takeoff-ui-bench-project-"};
-  qtui::QtHost host;
-  engine::Evaluator ev{&host};
-  std::unique_ptr<qtui::MainWindow> w;
-  qtui::RecordGridModel* model = nullptr;
-  std::unique_ptr<PaintCounter> gridPaints;
-  int reloadMark = -1;
+  OpenProject p{WriteBenchLibraries};
+  std::unique_ptr<qtui::MainWindow>& w = p.w;
 
   GenerationWindow() {
-    WriteBenchLibraries(folder.Path);
-    const std::string path = WriteProject(files.Path);
-    w = std::make_unique<qtui::MainWindow>(host, ev, folder.Path);
-    w->Timer()->stop();
-    w->showMaximized();
-    Settle();
-    c().HandOver(path);
-    Settle();
-    tree::TreeItem* small = c().FindPath(Gbk("一层楼面→构造柱"));
-    model = qobject_cast<qtui::RecordGridModel*>(w->Grid()->model());
-    if (!small || !model) throw std::runtime_error("the project did not open");
     c().Work().Settings()[workspace::kAskOverwriteLine] = "0";
     c().Guarded([&] {
-      c().SelectNode(small);
+      c().SelectNode(p.small);
       data::TDataMd& md = c().Data();
       md.dataCDataset.First();
-      // Five opening types placed on the first record.
       data::Table& types = md.DataWindows;
       for (int i = 1; i <= kBenchPlacements; ++i) {
         types.Append();
@@ -669,17 +656,9 @@ struct GenerationWindow {
     c().SelectGroupTab(0);
     for (int i = 0; i < kBenchSubItems; ++i) c().Templates().Tick(i, true);
     for (int i = 0; i < 3; ++i) c().Templates().TypeParameter(i, i == 2 ? "0.24" : "3.6");
-    gridPaints = std::make_unique<PaintCounter>(w->Grid()->viewport());
-    QObject::connect(model, &qtui::RecordGridModel::rowsMadeAnew, model, [this] { reloadMark = gridPaints->Count(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this] { reloadMark = gridPaints->Count(); });
     Settle();
   }
-  ~GenerationWindow() {
-    gridPaints.reset();
-    w.reset();
-    Settle();
-  }
-  ui::MainController& c() { return w->Controller(); }
+  ui::MainController& c() { return p.c(); }
 };
 
 void BM_GenerateTenSubItems(benchmark::State& state) {
@@ -693,14 +672,14 @@ void BM_GenerateTenSubItems(benchmark::State& state) {
     g.c().SelectGroupTab(0);
     for (int i = 0; i < kBenchSubItems; ++i) g.c().Templates().Tick(i, true);
     Settle();
-    g.reloadMark = -1;
+    g.p.ExpectRepaint(true);
     const Clock::time_point t0 = Clock::now();
     g.c().Templates().Generate();
     core += MsSince(t0);
     ++rounds;
-    const bool painted = ProcessUntil([&] { return g.reloadMark >= 0 && g.gridPaints->Count() > g.reloadMark; });
+    const bool painted = ProcessUntil([&] { return g.p.Repainted(); });
     const double ms = MsSince(t0);
-    records = g.model->rowCount();
+    records = g.p.model->rowCount();
     const std::string first = g.c().Read([&] { return g.c().CellText(1, ui::kColumnFormula); });
     if (!painted || g_unexpectedModal || first.find("&[M5_S]") == std::string::npos) {
       state.SkipWithError(!painted ? "the grid was not painted" : "the deductions were not written");

@@ -227,30 +227,37 @@ void SnapshotPlacements(TDataMd& md, std::vector<setWindRecord>& out, int record
   }
 }
 
+namespace {
+
+// Writes an entry's values into the placement being edited or inserted; the four
+// extraction switches only with `keepExtraction`.
+void PutPlacement(Table& p, const setWindRecord& e, bool keepExtraction) {
+  p.SetAsString(p.FieldNo("Name"), e.Name);
+  p.SetAsInteger(p.FieldNo("Num"), e.Num);
+  p.SetAsInteger(p.FieldNo("G"), e.G);
+  p.SetAsInteger(p.FieldNo("Side"), e.Side);
+  p.SetAsInteger(p.FieldNo("SideWidth"), e.SideWidth);
+  p.SetAsBoolean(p.FieldNo("ifTop"), e.ifTop);
+  p.SetAsBoolean(p.FieldNo("ifDoor"), e.ifDoor);
+  p.SetAsBoolean(p.FieldNo("ifgetS"), keepExtraction && e.ifgetS);
+  p.SetAsBoolean(p.FieldNo("ifgetGL"), keepExtraction && e.ifgetGl);
+  p.SetAsBoolean(p.FieldNo("ifgetL"), keepExtraction && e.ifgetL);
+  p.SetAsBoolean(p.FieldNo("ifgetSideS"), keepExtraction && e.ifgetSideS);
+}
+
+}  // namespace
+
 void RestorePlacements(TDataMd& md, const std::vector<setWindRecord>& entries, const std::vector<std::int64_t>& absIds,
                        bool keepExtraction) {
   Table& p = md.DataSetWin;
   if (!p.Active() || entries.empty()) return;
-  const int absId = p.FieldNo("AbsId"), name = p.FieldNo("Name"), num = p.FieldNo("Num"), g = p.FieldNo("G"),
-            side = p.FieldNo("Side"), sideWidth = p.FieldNo("SideWidth"), ifTop = p.FieldNo("ifTop"),
-            ifDoor = p.FieldNo("ifDoor"), ifgetS = p.FieldNo("ifgetS"), ifgetGL = p.FieldNo("ifgetGL"),
-            ifgetL = p.FieldNo("ifgetL"), ifgetSideS = p.FieldNo("ifgetSideS");
+  const int absId = p.FieldNo("AbsId");
   try {
     for (const setWindRecord& e : entries) {
       if (e.RecordIndex < 0 || static_cast<std::size_t>(e.RecordIndex) >= absIds.size()) continue;
       p.Append();
       p.SetAsInteger(absId, absIds[static_cast<std::size_t>(e.RecordIndex)]);
-      p.SetAsString(name, e.Name);
-      p.SetAsInteger(num, e.Num);
-      p.SetAsInteger(g, e.G);
-      p.SetAsInteger(side, e.Side);
-      p.SetAsInteger(sideWidth, e.SideWidth);
-      p.SetAsBoolean(ifTop, e.ifTop);
-      p.SetAsBoolean(ifDoor, e.ifDoor);
-      p.SetAsBoolean(ifgetS, keepExtraction && e.ifgetS);
-      p.SetAsBoolean(ifgetGL, keepExtraction && e.ifgetGl);
-      p.SetAsBoolean(ifgetL, keepExtraction && e.ifgetL);
-      p.SetAsBoolean(ifgetSideS, keepExtraction && e.ifgetSideS);
+      PutPlacement(p, e, keepExtraction);
       p.Post();
     }
   } catch (...) {
@@ -259,35 +266,20 @@ void RestorePlacements(TDataMd& md, const std::vector<setWindRecord>& entries, c
   }
 }
 
-
 void RestorePlacementsOnRecord(TDataMd& md, const std::vector<setWindRecord>& entries) {
   Table& p = md.DataSetWin;
   if (!p.Active() || !md.dataCDataset.Active() || md.dataCDataset.IsEmpty()) return;
   p.Refresh();  // the placements of the current record, also while the record view is off
-  const int name = p.FieldNo("Name"), num = p.FieldNo("Num"), g = p.FieldNo("G"), side = p.FieldNo("Side"),
-            sideWidth = p.FieldNo("SideWidth"), ifTop = p.FieldNo("ifTop"), ifDoor = p.FieldNo("ifDoor"),
-            ifgetS = p.FieldNo("ifgetS"), ifgetGL = p.FieldNo("ifgetGL"), ifgetL = p.FieldNo("ifgetL"),
-            ifgetSideS = p.FieldNo("ifgetSideS");
   try {
     p.First();
     bool left = !p.IsEmpty();  // an existing placement is there to be overwritten
     for (const setWindRecord& e : entries) {
-      if (left) p.Edit();
+      const bool overwrite = left;
+      if (overwrite) p.Edit();
       else p.Append();
-      p.SetAsString(name, e.Name);
-      p.SetAsInteger(num, e.Num);
-      p.SetAsInteger(g, e.G);
-      p.SetAsInteger(side, e.Side);
-      p.SetAsInteger(sideWidth, e.SideWidth);
-      p.SetAsBoolean(ifTop, e.ifTop);
-      p.SetAsBoolean(ifDoor, e.ifDoor);
-      p.SetAsBoolean(ifgetS, false);
-      p.SetAsBoolean(ifgetGL, false);
-      p.SetAsBoolean(ifgetL, false);
-      p.SetAsBoolean(ifgetSideS, false);
-      const bool wasEdit = left;
+      PutPlacement(p, e, false);
       p.Post();
-      if (wasEdit) {
+      if (overwrite) {
         // The next placement of the record in line, if any.
         const int at = p.RecNo();
         left = at < p.RecordCount();

@@ -33,31 +33,40 @@ std::string Memo(const Table& t, const char* field) {
   return f < 0 ? std::string() : t.AsString(f);
 }
 
-// Renames the placements of type `from` on every record.
-void RenamePlacements(data::TDataMd& md, const std::string& from, const std::string& to) {
+// Runs `step` on the first placement of type `name` on any record until none is
+// left: each step must rename or delete it. The placements follow the record's
+// cursor again afterwards.
+template <class Step>
+void UntilNoPlacementOf(data::TDataMd& md, const std::string& name, Step step) {
   Table& p = md.DataSetWin;
   if (!p.Active()) return;
-  const int name = p.FieldNo("Name");
   const bool attached = p.MasterAttached();
   p.DetachMaster();
-  try {
-    p.SetFilter("Name='" + engine::QuoteDouble(from) + "'");
-    p.SetFiltered(true);
-    p.First();
-    while (!p.IsEmpty()) {
-      p.Edit();
-      p.SetAsString(name, to);
-      p.Post();  // leaves the filter
-      p.First();
+  struct Restore {
+    Table& p;
+    bool attached;
+    ~Restore() {
+      try {
+        if (p.State() != data::TableState::Browse) p.Cancel();
+        p.SetFiltered(false);
+        if (attached) p.AttachMaster();
+      } catch (...) {
+        // Unwinding already: the first failure is the one reported.
+      }
     }
-  } catch (...) {
-    if (p.State() != data::TableState::Browse) p.Cancel();
-    p.SetFiltered(false);
-    if (attached) p.AttachMaster();
-    throw;
-  }
-  p.SetFiltered(false);
-  if (attached) p.AttachMaster();
+  } restore{p, attached};
+  p.SetFilter("Name='" + engine::QuoteDouble(name) + "'");
+  p.SetFiltered(true);
+  for (p.First(); !p.IsEmpty(); p.First()) step(p);
+}
+
+// Renames the placements of type `from` on every record.
+void RenamePlacements(data::TDataMd& md, const std::string& from, const std::string& to) {
+  UntilNoPlacementOf(md, from, [&to](Table& p) {
+    p.Edit();
+    p.SetAsString(p.FieldNo("Name"), to);
+    p.Post();  // leaves the filter
+  });
 }
 
 }  // namespace
@@ -122,22 +131,7 @@ void DeleteOpeningType(data::TDataMd& md, Table& t) {
   auto it = std::find_if(md.WinList.begin(), md.WinList.end(), [&](const engine::ValWinRecords& e) { return e.Name == name; });
   if (it != md.WinList.end()) md.WinList.erase(it);
 
-  Table& p = md.DataSetWin;
-  if (!p.Active()) return;
-  const bool attached = p.MasterAttached();
-  p.DetachMaster();
-  try {
-    p.SetFilter("Name='" + engine::QuoteDouble(name) + "'");
-    p.SetFiltered(true);
-    p.First();
-    while (!p.IsEmpty()) p.Delete();
-  } catch (...) {
-    p.SetFiltered(false);
-    if (attached) p.AttachMaster();
-    throw;
-  }
-  p.SetFiltered(false);
-  if (attached) p.AttachMaster();
+  UntilNoPlacementOf(md, name, [](Table& p) { p.Delete(); });
 }
 
 OpeningDims ComputeDims(engine::Evaluator& ev, const std::vector<std::string>& formulas,

@@ -111,14 +111,15 @@ QWidget* StepArrows(QWidget* parent, const std::function<void(int)>& step) {
 
 // --- The grids' models ---------------------------------------------------------
 
-// The rows are made anew only when their count changed: otherwise a view keeps its
-// pressed cell, and the second click of a double-click still finds it.
-class OpeningsCatalogueModel : public QAbstractTableModel {
+// A grid of the window's rows, read from the controller. The rows are made anew only
+// when their count changed: otherwise a view keeps its pressed cell, and the second
+// click of a double-click still finds it.
+class OpeningsRowsModel : public QAbstractTableModel {
 public:
-  OpeningsCatalogueModel(ui::MainController& c, QObject* parent) : QAbstractTableModel(parent), c_(c) {}
+  OpeningsRowsModel(ui::MainController& c, QObject* parent) : QAbstractTableModel(parent), c_(c) {}
 
   void Refresh() {
-    const int rows = c_.Read([&] { return c_.Openings().CatalogueRows(); });
+    const int rows = c_.Read([&] { return Rows(); });
     if (rows != rows_) {
       beginResetModel();
       rows_ = rows;
@@ -129,69 +130,67 @@ public:
   }
   int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& p = {}) const override {
-    return p.isValid() ? 0 : static_cast<int>(OpeningsWindow::CatalogueColumns().size());
+    return p.isValid() ? 0 : static_cast<int>(Columns().size());
   }
   QVariant data(const QModelIndex& i, int role) const override {
     if (!i.isValid() || i.row() >= rows_) return {};
-    const OpeningsWindow& w = c_.Openings();
     const int row = i.row() + 1;
     switch (role) {
-      case Qt::DisplayRole: return FromCp936(c_.Read([&] { return w.CatalogueCell(row, i.column()); }));
-      case Qt::BackgroundRole:
-        return Colour(c_.Read([&] { return OpeningsWindow::TintColour(w.Tint(row), row == w.CatalogueRow()); }));
-      case Qt::TextAlignmentRole:
-        return OpeningsWindow::CatalogueColumns()[static_cast<std::size_t>(i.column())].Centred
-                   ? QVariant(Qt::AlignCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+      case Qt::DisplayRole: return FromCp936(c_.Read([&] { return Cell(row, i.column()); }));
+      case Qt::BackgroundRole: return c_.Read([&] { return Background(row); });
+      case Qt::TextAlignmentRole: return Alignment(i.column());
       default: return {};
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
       return QAbstractTableModel::headerData(section, o, role);
-    return FromCp936(OpeningsWindow::CatalogueColumns()[static_cast<std::size_t>(section)].Title);
+    return FromCp936(Columns()[static_cast<std::size_t>(section)].Title);
   }
+
+protected:
+  virtual const std::vector<ui::TableColumn>& Columns() const = 0;
+  virtual int Rows() const = 0;
+  virtual std::string Cell(int row, int column) const = 0;
+  virtual QVariant Background(int /*row*/) const { return {}; }
+  virtual QVariant Alignment(int column) const = 0;
+  const OpeningsWindow& Window() const { return c_.Openings(); }
 
 private:
   ui::MainController& c_;
   int rows_ = 0;
 };
 
-class OpeningsPlacementModel : public QAbstractTableModel {
+// The catalogue: tinted by the shape's kind, the current type marked.
+class OpeningsCatalogueModel : public OpeningsRowsModel {
 public:
-  OpeningsPlacementModel(ui::MainController& c, QObject* parent) : QAbstractTableModel(parent), c_(c) {}
+  using OpeningsRowsModel::OpeningsRowsModel;
 
-  void Refresh() {
-    const int rows = c_.Read([&] { return c_.Openings().PlacementRows(); });
-    if (rows != rows_) {
-      beginResetModel();
-      rows_ = rows;
-      endResetModel();
-    } else if (rows_ > 0) {
-      emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-    }
+protected:
+  const std::vector<ui::TableColumn>& Columns() const override { return OpeningsWindow::CatalogueColumns(); }
+  int Rows() const override { return Window().CatalogueRows(); }
+  std::string Cell(int row, int column) const override { return Window().CatalogueCell(row, column); }
+  QVariant Background(int row) const override {
+    return Colour(OpeningsWindow::TintColour(Window().Tint(row), row == Window().CatalogueRow()));
   }
-  int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : rows_; }
-  int columnCount(const QModelIndex& p = {}) const override {
-    return p.isValid() ? 0 : static_cast<int>(OpeningsWindow::PlacementColumns().size());
+  QVariant Alignment(int column) const override {
+    return Columns()[static_cast<std::size_t>(column)].Centred ? QVariant(Qt::AlignCenter)
+                                                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (!i.isValid() || i.row() >= rows_) return {};
-    if (role == Qt::DisplayRole)
-      return FromCp936(c_.Read([&] { return c_.Openings().PlacementCell(i.row() + 1, i.column()); }));
-    if (role == Qt::TextAlignmentRole)
-      return i.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
-    return {};
-  }
-  QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
-      return QAbstractTableModel::headerData(section, o, role);
-    return FromCp936(OpeningsWindow::PlacementColumns()[static_cast<std::size_t>(section)].Title);
-  }
+};
 
-private:
-  ui::MainController& c_;
-  int rows_ = 0;
+// The current record's placements.
+class OpeningsPlacementModel : public OpeningsRowsModel {
+public:
+  using OpeningsRowsModel::OpeningsRowsModel;
+
+protected:
+  const std::vector<ui::TableColumn>& Columns() const override { return OpeningsWindow::PlacementColumns(); }
+  int Rows() const override { return Window().PlacementRows(); }
+  std::string Cell(int row, int column) const override { return Window().PlacementCell(row, column); }
+  QVariant Alignment(int column) const override {
+    return column == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
+  }
 };
 
 // The parameter grid "门窗参数": the labels above, the values below; a value typed
