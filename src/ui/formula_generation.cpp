@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/records.h"
-#include "engine/naming.h"
 #include "engine/template_text.h"
 #include "formulas/record_writer.h"
 #include "formulas/template_lines.h"
@@ -149,9 +148,8 @@ void TemplatePanel::GenerateRecords() {
     if (const int row = t.RecNoOf(b); row && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
   main_.Grid().SetSelected(std::move(rows));
-  busy_ = false;
+  // The record now current shows its template (the settle follows it once busy_ is down).
   followed_ = ~0ull;
-  FollowRecord();
 }
 
 void TemplatePanel::ClearValueRow() {

@@ -42,6 +42,12 @@ std::string CellString(Table& t, int row, const std::string& field) {
   return {};
 }
 
+// The catalogue row shown at `row` when a new type is inserted before the current one
+// (the grid shows it at the current position): the stored rows after it move down one.
+int StoredRowOf(const Table& t, int row) {
+  return t.State() == TableState::Insert && !t.Appending() && row > t.RecNo() ? row - 1 : row;
+}
+
 // The text of a field as a box shows it, the number being stepped.
 class FieldEdit : public engine::EditControl {
 public:
@@ -227,9 +233,8 @@ std::string OpeningsWindow::CatalogueCell(int row, int column) const {
       return engine::FormatNumberText(t.AsFloat(f));
     return t.AsString(f);
   }
-  const int stored = t.State() == TableState::Insert && !t.Appending() && row > t.RecNo() ? row - 1 : row;
   if (field == "AutoId") return std::to_string(row);
-  return CellString(t, stored, field);
+  return CellString(t, StoredRowOf(t, row), field);
 }
 
 OpeningTint OpeningsWindow::Tint(int row) const {
@@ -237,10 +242,9 @@ OpeningTint OpeningsWindow::Tint(int row) const {
   Table& t = const_cast<MainController&>(main_).Data().DataWindows;
   std::string type;
   if (row == CatalogueRow() && Editing()) type = t.AsString(t.FieldNo("Type"));
-  else type = CellString(t, t.State() == TableState::Insert && !t.Appending() && row > t.RecNo() ? row - 1 : row, "Type");
-  if (type.compare(0, 4, Gbk("门洞")) == 0) return OpeningTint::Door;
-  if (type.compare(0, 4, Gbk("窗洞")) == 0) return OpeningTint::Window;
-  const std::string door = Gbk("门"), window = Gbk("窗");
+  else type = CellString(t, StoredRowOf(t, row), "Type");
+  // By the shape's first character (two bytes): 门 or 窗.
+  static const std::string door = Gbk("门"), window = Gbk("窗");
   if (type.compare(0, door.size(), door) == 0) return OpeningTint::Door;
   if (type.compare(0, window.size(), window) == 0) return OpeningTint::Window;
   return OpeningTint::Other;
