@@ -29,8 +29,10 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["quota"] = {"text", "platform", "engine", "data"};
     a["formulas"] = {"text", "platform", "engine", "data", "shapes"};
     a["openings"] = {"text", "platform", "engine", "data", "shapes", "formulas"};
+    a["results"] = {"text", "platform", "engine", "data", "tree"};
     a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota", "formulas", "openings"};
-    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "openings", "workspace"};
+    a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "openings", "results",
+               "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
     a["qt"] = a["cli"];
