@@ -55,6 +55,18 @@ const char* kUsage =
     "      (names joined with →) and their records in Id order (Id, DM, Name, DW,\n"
     "      BDS, Val, ifER, MemStr). A file that cannot be opened prints 'error: '.\n"
     "\n"
+    "  summary FILE.mfz [--node PATH] [--by-child] [--details] [--expand-values]\n"
+    "          [--math-signs]\n"
+    "      Opens the project as the program does and sums the root, or the node whose\n"
+    "      names from the first level down are PATH (joined by →). Prints one JSON\n"
+    "      document: the header texts NodeName, path and NodeCont, GroupByChild, the\n"
+    "      total rows (per quota item; with --by-child per direct child, ordered by\n"
+    "      child) and with --details the detail rows, one per counted record, their\n"
+    "      formulas shown with x and / signs (--math-signs) and with the values of\n"
+    "      variables and openings written after their names (--expand-values).\n"
+    "      Decimals are text with 4 places. A file that cannot be opened or a path\n"
+    "      that names no node prints 'error: '; exit status 1.\n"
+    "\n"
     "  session [--program-folder DIR] [SCRIPT]\n"
     "      Runs the main window headless, started as the desktop program starts, and\n"
     "      drives it with a script (from SCRIPT or standard input; the language is in\n"
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "session") == 0) return takeoff::cli::RunSession(argc - 2, argv + 2);
     if (std::strcmp(command, "quota") == 0) return takeoff::cli::RunQuota(argc - 2, argv + 2);
     if (std::strcmp(command, "library") == 0) return takeoff::cli::RunLibrary(argc - 2, argv + 2);
+    if (std::strcmp(command, "summary") == 0) return takeoff::cli::RunSummary(argc - 2, argv + 2);
     throw takeoff::cli::UsageError(std::string("unknown command: ") + command);
   } catch (const takeoff::cli::UsageError& e) {
     std::cerr << "takeoff-cli: " << e.what() << "\n\n" << kUsage;

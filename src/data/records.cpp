@@ -334,14 +334,8 @@ void ComputeRecord(TDataMd& md, Table& t, CalcReason why) {
 
   const std::string_view bds = Text(t, f.BDS);
   engine::TErTYpe err;
-  std::string resolved;
-  const double value = md.Eval().EvalFormula(Resolved(md, bds, resolved), err);
-  // The quantity is rounded here and written as the field's scaled cell. A value
-  // beyond the field's range is marked as an error rather than raised in the middle
-  // of a fetch.
   const int places = t.FieldDefs()[static_cast<std::size_t>(f.Val)].Size;
-  std::optional<std::int64_t> scaled;
-  if (err.ErKind == engine::kErNone) scaled = DecimalFromDouble(value, places);
+  const std::optional<std::int64_t> scaled = FormulaQuantity(md, bds, places, err);
   const bool failed = !scaled;
   t.SetValue(f.Val, Value{scaled.value_or(0)});
   t.SetAsBoolean(f.ifER, failed);
@@ -358,6 +352,21 @@ void ComputeRecord(TDataMd& md, Table& t, CalcReason why) {
     return;
   }
   DefineUndefinedName(md, {std::string(bds), err.ErKind, err.ErName});
+}
+
+std::optional<std::int64_t> FormulaQuantity(TDataMd& md, std::string_view bds, int places, engine::TErTYpe& err) {
+  return FormulaQuantity(md.Eval(), md.ValList, md.WinList, bds, places, err);
+}
+
+std::optional<std::int64_t> FormulaQuantity(engine::Evaluator& ev, const std::vector<engine::ValRecords>& variables,
+                                            const std::vector<engine::ValWinRecords>& openings, std::string_view bds,
+                                            int places, engine::TErTYpe& err) {
+  std::string resolved;
+  const double value = ev.EvalFormula(engine::ResolveRefs(bds, variables, openings, resolved), err);
+  // A value beyond the field's range is an error mark rather than an exception in
+  // the middle of a fetch.
+  if (err.ErKind != engine::kErNone) return std::nullopt;
+  return DecimalFromDouble(value, places);
 }
 
 void DefineUndefinedName(TDataMd& md, const UndefinedName& undefined) {

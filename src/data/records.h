@@ -4,9 +4,13 @@
 // paste with the door and window placements, and the small record operations.
 //
 // Selected rows are record numbers (1-based, in display order) of the record table.
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/data_module.h"
+#include "engine/evaluator.h"
 
 namespace takeoff::data {
 
@@ -17,6 +21,14 @@ void InstallRecordHooks(TDataMd& md);
 // Calculate: fills Val, ifER and MemStr of the row being fetched, and defines an
 // undefined variable or opening that its formula refers to.
 void ComputeRecord(TDataMd& md, Table& records, CalcReason why);
+// A formula's quantity as its record shows it: its references resolved from the
+// caches, evaluated, scaled by 10^4 and rounded to `places`; nothing when it does not
+// evaluate (`err` tells why) or lies beyond the quantity's range.
+std::optional<std::int64_t> FormulaQuantity(TDataMd& md, std::string_view bds, int places, engine::TErTYpe& err);
+// The same with a given evaluator and caches (an evaluator of another thread).
+std::optional<std::int64_t> FormulaQuantity(engine::Evaluator& ev, const std::vector<engine::ValRecords>& variables,
+                                            const std::vector<engine::ValWinRecords>& openings, std::string_view bds,
+                                            int places, engine::TErTYpe& err);
 // Defines the variable or opening a record's formula lacks and opens its window; a
 // refusal other than a silent one is shown.
 void DefineUndefinedName(TDataMd& md, const UndefinedName& undefined);

@@ -54,31 +54,7 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-inline int CompareValues(const Value& a, const Value& b) {
-  if (a.index() != b.index()) {
-    if (IsNull(a)) return -1;
-    if (IsNull(b)) return 1;
-    // Mixed numbers (an integer against a double) compare by value.
-    double x = a.IsDouble() ? a.Double() : static_cast<double>(a.Int());
-    double y = b.IsDouble() ? b.Double() : static_cast<double>(b.Int());
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  switch (a.index()) {
-    case 1: {
-      auto x = a.Int(), y = b.Int();
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case 2: {
-      auto x = a.Double(), y = b.Double();
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case 3: {
-      int c = a.Str().compare(b.Str());
-      return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    default: return 0;
-  }
-}
+inline int CompareValues(const Value& a, const Value& b) { return CompareCells(a, b); }
 
 // The text of a cell as its field shows it ("" for null; table_values.cpp).
 std::string CellText(const Value& v, const FieldDef& f);

@@ -135,4 +135,32 @@ inline std::optional<std::string_view> TextIf(const Value& v) {
   return v.IsText() ? std::optional<std::string_view>(v.Text()) : std::nullopt;
 }
 
+// The order of cells in a table's ordering: null first, numbers by value, texts by
+// their bytes (unsigned).
+inline int CompareCells(const Value& a, const Value& b) {
+  if (a.index() != b.index()) {
+    if (IsNull(a)) return -1;
+    if (IsNull(b)) return 1;
+    // Mixed numbers (an integer against a double) compare by value.
+    double x = a.IsDouble() ? a.Double() : static_cast<double>(a.Int());
+    double y = b.IsDouble() ? b.Double() : static_cast<double>(b.Int());
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  switch (a.index()) {
+    case 1: {
+      auto x = a.Int(), y = b.Int();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 2: {
+      auto x = a.Double(), y = b.Double();
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 3: {
+      const int c = a.Text().compare(b.Text());  // bytes as unsigned, without copies
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
+
 }  // namespace takeoff::data

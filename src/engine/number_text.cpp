@@ -1,8 +1,11 @@
 #include "engine/number_text.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace takeoff::engine {
 
@@ -36,6 +39,24 @@ std::string FormatNumberText(double value) {
     out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   }
   return out;
+}
+
+const std::string& CachedNumberText(double value) {
+  struct Slot {
+    std::uint64_t Bits = 0;
+    bool Used = false;
+    std::string Text;
+  };
+  thread_local std::array<Slot, 64> slots;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Slot& s = slots[(bits ^ (bits >> 21) ^ (bits >> 43)) & 63];
+  if (!s.Used || s.Bits != bits) {
+    s.Text = FormatNumberText(value);
+    s.Bits = bits;
+    s.Used = true;
+  }
+  return s.Text;
 }
 
 }  // namespace takeoff::engine

@@ -36,28 +36,36 @@ bool Mentions(std::string_view s, std::string_view open, std::string_view name, 
 
 }  // namespace
 
-std::string_view ResolveRefs(std::string_view formula, const std::vector<ValRecords>& variables,
-                             const std::vector<ValWinRecords>& openings, std::string& buffer) {
+std::string_view ReplaceRefs(std::string_view formula, const std::vector<ValRecords>& variables,
+                             const std::vector<ValWinRecords>& openings, std::string& buffer,
+                             const RefText& variableText, const RefText& openingText) {
   const bool vars = formula.find('$') != std::string_view::npos;
   const bool wins = formula.find('&') != std::string_view::npos;
   if (!vars && !wins) return formula;
   buffer.assign(formula);
   if (vars) {
     for (const ValRecords& v : variables)
-      if (Mentions(buffer, "$[", v.Name, "]")) ReplaceAll(buffer, "$[" + v.Name + "]", FormatNumberText(v.Val));
+      if (Mentions(buffer, "$[", v.Name, "]")) ReplaceAll(buffer, "$[" + v.Name + "]", variableText(v.Name, 0, v.Val));
   }
   if (wins) {
     for (const ValWinRecords& w : openings) {
       if (!Mentions(buffer, "&[", w.Name, "_")) continue;
       const std::string head = "&[" + w.Name + "_";
       const std::pair<const char*, double> parts[] = {{"S]", w.S}, {"H]", w.H}, {"W1]", w.W1}, {"W2]", w.W2}, {"L]", w.L}};
-      for (const auto& [suffix, value] : parts) {
-        const std::string reference = head + suffix;
-        if (buffer.find(reference) != std::string::npos) ReplaceAll(buffer, reference, FormatNumberText(value));
+      for (int part = 0; part < 5; ++part) {
+        const std::string reference = head + parts[part].first;
+        if (buffer.find(reference) != std::string::npos)
+          ReplaceAll(buffer, reference, openingText(w.Name, part, parts[part].second));
       }
     }
   }
   return buffer;
+}
+
+std::string_view ResolveRefs(std::string_view formula, const std::vector<ValRecords>& variables,
+                             const std::vector<ValWinRecords>& openings, std::string& buffer) {
+  static const RefText number = [](std::string_view, int, double value) { return CachedNumberText(value); };
+  return ReplaceRefs(formula, variables, openings, buffer, number, number);
 }
 
 std::string ResolveRefs(std::string_view formula, const std::vector<ValRecords>& variables,

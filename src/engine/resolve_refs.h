@@ -1,5 +1,6 @@
 #pragma once
 // Replacing variable and opening references in a formula by their values.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,15 @@ std::string ResolveRefs(std::string_view formula, const std::vector<ValRecords>&
 // `buffer` holding the replaced text. A value is formatted only when it is used.
 std::string_view ResolveRefs(std::string_view formula, const std::vector<ValRecords>& variables,
                              const std::vector<ValWinRecords>& openings, std::string& buffer);
+
+// The text a reference is replaced by: the variable's or opening's name, the part of
+// an opening (0 S, 1 H, 2 W1, 3 W2, 4 L; 0 for a variable) and its value.
+using RefText = std::function<std::string(std::string_view name, int part, double value)>;
+// The replacement loop of ResolveRefs with the replacement texts given: variables in
+// cache order, then openings in cache order, each reference replaced everywhere.
+std::string_view ReplaceRefs(std::string_view formula, const std::vector<ValRecords>& variables,
+                             const std::vector<ValWinRecords>& openings, std::string& buffer,
+                             const RefText& variableText, const RefText& openingText);
 
 // Replaces every occurrence of `what` in `s` by `with`, left to right, without
 // reading the inserted text again.

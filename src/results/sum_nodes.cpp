@@ -1,8 +1,10 @@
 #include "results/sum_nodes.h"
 
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
+#include "results/node_records.h"
 #include "text/gbk.h"
 #include "tree/project_tree.h"
 
@@ -18,7 +20,7 @@ struct NodeRow {
 class NodeIndex {
 public:
   explicit NodeIndex(data::Table& t) {
-    const int key = t.FieldIndex("Key"), name = t.FieldIndex("Name"), num = t.FieldIndex("Num");
+    const int key = StoredPosition(t, "Key"), name = StoredPosition(t, "Name"), num = StoredPosition(t, "Num");
     if (key < 0) return;
     for (std::size_t i = 0; i < t.StoredRowCount(); ++i) {
       const std::vector<data::Value>& row = t.StoredRow(i);
@@ -39,7 +41,13 @@ private:
   std::unordered_map<std::int64_t, NodeRow> rows_;
 };
 
-std::int32_t Times(std::int64_t a, std::int32_t b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b)); }
+// The product of two counts, held at the limit of 64 bits instead of wrapping; a
+// quantity multiplied by such a count is reported as out of range.
+std::int64_t Times(std::int64_t a, std::int64_t b) {
+  std::int64_t product;
+  if (!__builtin_mul_overflow(a, b, &product)) return product;
+  return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
 
 void Walk(const NodeIndex& index, const tree::TreeItem& parent, const ARecord& parentEntry, std::vector<ARecord>& nodes) {
   for (int i = 0; i < parent.Count(); ++i) {
@@ -50,8 +58,9 @@ void Walk(const NodeIndex& index, const tree::TreeItem& parent, const ARecord& p
     e.NodeKey = std::to_string(child.Key);
     e.Multiplier = Times(row->Num, parentEntry.Multiplier);
     e.Path = parentEntry.Path.empty() ? row->Name : parentEntry.Path + text::Gbk("→") + row->Name;
+    e.Depth = parentEntry.Depth + 1;
     nodes.push_back(e);
-    Walk(index, child, nodes.back(), nodes);
+    Walk(index, child, e, nodes);  // not nodes.back(): the list grows during the walk
   }
 }
 

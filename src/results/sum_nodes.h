@@ -17,8 +17,11 @@ namespace takeoff::results {
 // One node of the walk (ARecord).
 struct ARecord {
   std::string NodeKey;          // the node's Key, as text
-  std::int32_t Multiplier = 1;  // Num of this node and its ancestors below the summed node
+  // Num of this node and its ancestors below the summed node. Held in 64 bits: four
+  // levels of large counts overflow 32, and a wrapped count would be a wrong total.
+  std::int64_t Multiplier = 1;
   std::string Path;             // names below the summed node, joined by "→"
+  int Depth = 0;                // levels below the summed node (0: the summed node)
 };
 
 // The header texts of the last walk.

@@ -78,6 +78,31 @@ bool TreeItem::Contains(const TreeItem* other) const {
 
 int ItemKind(const TreeItem& item) { return item.ImageIndex <= 1 ? kKindProject : item.ImageIndex - 1; }
 
+std::string PathOf(const TreeItem& item) {
+  const std::string arrow = text::Gbk("→");
+  std::string path;
+  for (const TreeItem* i = &item; i && i->Parent(); i = i->Parent()) path = path.empty() ? i->Text : i->Text + arrow + path;
+  return path;
+}
+
+TreeItem* FindPath(TreeItem* root, std::string_view path) {
+  TreeItem* item = root;
+  if (!item || path.empty()) return item;
+  const std::string arrow = text::Gbk("→");
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = path.find(arrow, from);
+    const std::string_view name = path.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    TreeItem* next = nullptr;
+    for (int i = 0; i < item->Count() && !next; ++i)
+      if (item->Child(i)->Text == name) next = item->Child(i);
+    if (!next) return nullptr;
+    item = next;
+    if (at == std::string_view::npos) return item;
+    from = at + arrow.size();
+  }
+}
+
 int SelectedImageIndex(const TreeItem& item) {
   if (!item.Parent()) return 1;
   const int kind = ItemKind(item);
@@ -191,6 +216,12 @@ void ProjectTree::Select(TreeItem* item) {
 
 // ---------------------------------------------------------------------------
 // Building
+
+void ProjectTree::ShowProjectName() {
+  if (!root_ || root_->Text == state_.Properties[0]) return;
+  root_->Text = state_.Properties[0];
+  Touch();
+}
 
 void ProjectTree::ResetTree() {
   root_ = std::make_unique<TreeItem>();

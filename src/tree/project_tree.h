@@ -65,6 +65,11 @@ private:
 
 // The node kind read back from an item's image (the root and image 0 or 1 give 0).
 int ItemKind(const TreeItem& item);
+// The names of an item from the first level down, joined by "→" ("" for the root).
+std::string PathOf(const TreeItem& item);
+// The item below `root` whose path is `path`; `root` for an empty path, nothing when
+// a name is not found.
+TreeItem* FindPath(TreeItem* root, std::string_view path);
 // The image shown while the item is selected: 1 for the root, 6 for kinds 1 to 3,
 // 7 for a component.
 int SelectedImageIndex(const TreeItem& item);
@@ -123,6 +128,8 @@ public:
   std::uint64_t Generation() const { return generation_; }
   // Runs after the root was renamed (the main window's caption shows the project name).
   std::function<void()> ProjectNameChanged;
+  // The root shows the project name (property line 0) again, after it changed elsewhere.
+  void ShowProjectName();
 
   // Makes an item the selected one: posts a pending record edit, makes its node
   // current (the records follow) and takes the node's highest record Id.
