@@ -173,8 +173,8 @@ private slots:
     QCOMPARE(watch.Seen().size(), 1);
   }
 
-  // A key typed into a cell replaces its text, the unit's pick list included; F2
-  // edits at the end.
+  // A key typed into a cell replaces its text, the unit's pick list included; a
+  // double-click edits at the end (F2 is the subtotal preview's key in the window).
   void typingReplacesTheCellsText() {
     QTemporaryDir dir;
     Window win(dir.path());
@@ -189,11 +189,12 @@ private slots:
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(win.Field(1, "DW"), std::string("m2"));
-    win.ClickCell(1, ui::kColumnName);
-    QTest::keyClick(win.grid(), Qt::Key_F2);
-    Type(QApplication::focusWidget(), QStringLiteral("体"));
+    QTest::mouseDClick(win.grid()->viewport(), Qt::LeftButton, {},
+                       win.grid()->visualRect(win.Cell(1, ui::kColumnUnit)).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    Type(QApplication::focusWidget(), QStringLiteral("3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(win.Field(1, "Name"), text::Gbk("砖墙体"));
+    QTRY_COMPARE(win.Field(1, "DW"), std::string("m3"));
   }
 
   // Tab and Shift+Tab go through the columns, wrap to the next and previous row and
@@ -250,8 +251,7 @@ private slots:
                        win.grid()->visualRect(win.Cell(1, ui::kColumnName)).center());
     QTRY_VERIFY(win.c().FormulaBoxOpen());
     win.FocusGrid();
-    QTest::keyClick(win.grid(), Qt::Key_F2);
-    Type(QApplication::focusWidget(), QStringLiteral("墙"));
+    Type(win.grid(), QStringLiteral("墙"));
     QTest::mouseDClick(win.grid()->viewport(), Qt::LeftButton, {},
                        win.grid()->visualRect(win.Cell(2, ui::kColumnFormula)).center());
     QTRY_COMPARE(win.c().CurrentDisplayRow(), 2);
