@@ -13,6 +13,7 @@
 #include "cli/session_openings.h"
 #include "cli/session_host.h"
 #include "cli/session_quota.h"
+#include "cli/session_settings.h"
 #include "cli/session_script.h"
 #include "data/data_module.h"
 #include "engine/evaluator.h"
@@ -83,15 +84,16 @@ public:
     if (verb == "tab") return Count0([this] { c_.PressKey(ui::GridKey::Tab); });
     if (verb == "leave") return Count0([this] { c_.LeaveGrid(); });
     if (verb == "table") return TableAction();
+    if (verb == "summary") return Summary();
     if (verb == "variables") return Variables();
     if (verb == "timer") return Count0([this] { c_.TimerTick(); });
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
     if (verb == "print") {
-      if (quota_.Print(line) || formula_.Print(line) || openings_.Print(line)) return;
+      if (quota_.Print(line) || formula_.Print(line) || openings_.Print(line) || settings_.Print(line)) return;
       return Print();
     }
-    if (quota_.Do(line) || formula_.Do(line) || openings_.Do(line)) return;
+    if (quota_.Do(line) || formula_.Do(line) || openings_.Do(line) || settings_.Do(line)) return;
     Fail("unknown action " + verb);
   }
 
@@ -187,10 +189,34 @@ private:
     c_.TypeField(field, value);
   }
 
+  // "summary [format 1|2|3] [details] [expand-values] [math-signs]": the selected node
+  // summed as the print window sums it; prints the header texts.
+  void Summary() {
+    int format = results::kFormatByItem;
+    bool details = false, expand = false, signs = false;
+    for (std::size_t i = 1; i < Args().size(); ++i) {
+      const std::string& a = Args()[i].Text;
+      if (a == "format" && i + 1 < Args().size()) {
+        const std::int64_t n = Number(++i);
+        if (n < 1 || n > 3) Fail("format 1|2|3");
+        format = static_cast<int>(n);
+      } else if (a == "details") details = true;
+      else if (a == "expand-values") expand = true;
+      else if (a == "math-signs") signs = true;
+      else Fail("summary [format 1|2|3] [details] [expand-values] [math-signs]");
+    }
+    c_.Guarded([&] { c_.SumSelectedNode(format, details, expand, signs); });
+    const results::SumHeader& h = c_.Summary().Header;
+    PrintJson(Json{{"summary", Json{{"NodeName", Utf8(h.NodeName)}, {"path", Utf8(h.path)},
+                                    {"NodeCont", Utf8(h.NodeCont)}, {"GroupByChild", c_.Summary().GroupByChild},
+                                    {"nodes", c_.Summary().SumNodes.size()}}}});
+  }
+
   data::Table& TableNamed(const std::string& name) const {
     data::TDataMd& md = c_.Data();
     for (data::Table* t : {&md.dataCDataset, &md.CDataSet1, &md.DataWindows, &md.DataSetWin, &md.DataSetVal,
-                           &md.dekDataSet, &md.DtDataSet, &md.UseDtDataSet, &md.WinPicDataSet, &md.PrvNowDataSet})
+                           &md.dekDataSet, &md.DtDataSet, &md.UseDtDataSet, &md.WinPicDataSet, &md.PrvNowDataSet,
+                           &c_.Summary().SumDataSet, &c_.Summary().TotalDataSet})
       if (t->Name() == name) return *t;
     Fail("no table " + name);
   }
@@ -363,6 +389,7 @@ private:
   QuotaSession quota_{c_};
   FormulaSession formula_{c_};
   OpeningsSession openings_{c_};
+  SettingsSession settings_{c_};
 };
 
 std::string ReadAll(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }

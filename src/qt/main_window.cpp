@@ -33,6 +33,7 @@
 #include "qt/quota_tree_view.h"
 #include "qt/record_area.h"
 #include "qt/record_grid_view.h"
+#include "qt/settings_dialog.h"
 #include "qt/tool_windows.h"
 #include "text/gbk.h"
 
@@ -286,7 +287,7 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
   }
   // The modal windows: open as long as their controller keeps them open.
   if (window == ui::ToolWindow::QuotaBrowser || window == ui::ToolWindow::BatchQuota ||
-      window == ui::ToolWindow::Openings) {
+      window == ui::ToolWindow::Openings || window == ui::ToolWindow::Settings) {
     std::unique_ptr<QDialog> dialog;
     if (window == ui::ToolWindow::QuotaBrowser && c_.Browser().Open())
       dialog = std::make_unique<QuotaBrowserDialog>(c_, this);
@@ -294,6 +295,8 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
       dialog = std::make_unique<BatchQuotaDialog>(c_, this);
     else if (window == ui::ToolWindow::Openings && c_.Openings().Open())
       dialog = std::make_unique<OpeningsDialog>(c_, this);
+    else if (window == ui::ToolWindow::Settings && c_.SysSettings().Open())
+      dialog = std::make_unique<SettingsDialog>(c_, this);
     if (!dialog) return;
     QPointer<QWidget>& slot = toolWindows_[window];
     slot = dialog.get();
@@ -306,6 +309,7 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
   if (!slot) {
     if (window == ui::ToolWindow::Variables) slot = CreateVariablesWindow(c_, this);
     if (window == ui::ToolWindow::Symbols) slot = CreateSymbolPalette(c_, this);
+    if (window == ui::ToolWindow::Subtotal) slot = CreateSubtotalWindow(c_, this);
     if (!slot) return;
     // Opened the first time centred over the main window.
     slot->adjustSize();

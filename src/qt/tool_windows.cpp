@@ -3,6 +3,7 @@
 
 #include "data/data_module.h"
 #include "ui/main_controller.h"
+#include "qt/subtotal_window.h"
 #include "qt/symbol_palette.h"
 #include "qt/variables_window_widget.h"
 
@@ -14,6 +15,10 @@ QWidget* CreateVariablesWindow(ui::MainController& controller, QWidget* mainWind
 
 QWidget* CreateSymbolPalette(ui::MainController& controller, QWidget* mainWindow) {
   return new SymbolPalette(controller, mainWindow, controller.Data().ProgramFolder() / "useinfo" / "fh.dat");
+}
+
+QWidget* CreateSubtotalWindow(ui::MainController& controller, QWidget* mainWindow) {
+  return new SubtotalWindow(controller, mainWindow);
 }
 
 }  // namespace takeoff::qtui

@@ -10,5 +10,7 @@ namespace takeoff::qtui {
 QWidget* CreateVariablesWindow(ui::MainController& controller, QWidget* mainWindow);
 // The symbol palette TfmFhAndWj filled from useinfo/fh.dat of the program folder.
 QWidget* CreateSymbolPalette(ui::MainController& controller, QWidget* mainWindow);
+// The subtotal preview TfmPrvNow.
+QWidget* CreateSubtotalWindow(ui::MainController& controller, QWidget* mainWindow);
 
 }  // namespace takeoff::qtui

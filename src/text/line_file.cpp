@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "text/paths.h"
+
 namespace takeoff::text {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
@@ -29,11 +31,10 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
 bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& l : lines) out << l << "\r\n";
-  out.flush();
-  return static_cast<bool>(out);
+  std::string bytes;
+  for (const std::string& l : lines) bytes.append(l).append("\r\n");
+  // Through a temporary file: a failed write leaves the old list as it was.
+  return ReplaceFileContents(file, bytes) == 0;
 }
 
 }  // namespace takeoff::text

@@ -11,7 +11,8 @@ namespace takeoff::text {
 // nothing when the file is missing or cannot be read.
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 
-// Writes the lines, each ended by CR LF, creating the folder when it is missing.
+// Writes the lines, each ended by CR LF, creating the folder when it is missing; the
+// new file is written beside the old one and renamed over it.
 // Returns false when the file cannot be written.
 bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 

@@ -12,6 +12,8 @@ const char* ToolWindowClass(ToolWindow window) {
     case ToolWindow::Openings: return "TfmSetWin";
     case ToolWindow::QuotaBrowser: return "Tfmsearch";
     case ToolWindow::BatchQuota: return "TfmMultDe";
+    case ToolWindow::Subtotal: return "TfmPrvNow";
+    case ToolWindow::Settings: return "TfmSysSet";
   }
   return "";
 }

@@ -13,7 +13,7 @@
 namespace takeoff::ui {
 
 // The tool windows a controller may ask for.
-enum class ToolWindow { About, Variables, Symbols, Openings, QuotaBrowser, BatchQuota };
+enum class ToolWindow { About, Variables, Symbols, Openings, QuotaBrowser, BatchQuota, Subtotal, Settings };
 
 // The class name a window has in the program ("TfmVal", ...).
 const char* ToolWindowClass(ToolWindow window);

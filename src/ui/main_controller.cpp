@@ -296,7 +296,9 @@ void MainController::PublishChanges() {
   browser_.PublishChanges();
   batch_.PublishChanges();
   openings_.PublishChanges();
+  settings_.PublishChanges();
   templates_.PublishChanges();
+  subtotal_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
 
@@ -523,7 +525,13 @@ void MainController::InstallHandlers() {
       {"ActionDelBcDe", [this] { quota_.DeleteSupplementary(); }},
       {"ActionHelp", [this] { ShowHelp(); }},
       {"Action_SetWin", [this] { openings_.OpenWindow(); }},
+      {"Action_SysSet",
+       [this] {
+         grid_.Leave();
+         settings_.OpenWindow();
+       }},
       {"ActionCreatBDS", [this] { templates_.Generate(); }},
+      {"Action_Prv", [this] { subtotal_.Show(); }},
   };
   for (const Command& c : CommandTable())
     if (!c.WrapOpen.empty()) handlers_.emplace_back(c.Name, [this, &c] { Wrap(c); });
@@ -635,30 +643,20 @@ void MainController::SelectNode(tree::TreeItem* item) {
   });
 }
 
-std::string MainController::PathOf(const tree::TreeItem& item) {
-  std::string path;
-  for (const tree::TreeItem* i = &item; i && i->Parent(); i = i->Parent())
-    path = path.empty() ? i->Text : i->Text + Gbk("→") + path;
-  return path;
+void MainController::SumSelectedNode(int format, bool details, bool expandValues, bool mathSigns) {
+  data::PostPendingRecord(Data());
+  tree::TreeItem* node = Tree().Selected() ? Tree().Selected() : Tree().Root();
+  if (!node) return;
+  sum_.SetOutputFormat(format);
+  sum_.ClearNodes();
+  sum_.CollectNodes(*node);
+  sum_.BuildTotals();
+  if (details) sum_.BuildDetails(expandValues, mathSigns);
 }
 
-tree::TreeItem* MainController::FindPath(std::string_view path) const {
-  tree::TreeItem* item = ws_.Tree().Root();
-  if (!item || path.empty()) return item;
-  const std::string arrow = Gbk("→");
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = path.find(arrow, from);
-    const std::string_view name = path.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-    tree::TreeItem* next = nullptr;
-    for (int i = 0; i < item->Count() && !next; ++i)
-      if (item->Child(i)->Text == name) next = item->Child(i);
-    if (!next) return nullptr;
-    item = next;
-    if (at == std::string_view::npos) return item;
-    from = at + arrow.size();
-  }
-}
+std::string MainController::PathOf(const tree::TreeItem& item) { return tree::PathOf(item); }
+
+tree::TreeItem* MainController::FindPath(std::string_view path) const { return tree::FindPath(ws_.Tree().Root(), path); }
 
 bool MainController::Rename(tree::TreeItem& item, const std::string& text) {
   bool done = false;

@@ -33,6 +33,9 @@
 #include "ui/quota_browser.h"
 #include "ui/quota_pane.h"
 #include "ui/record_grid.h"
+#include "results/sum_module.h"
+#include "ui/settings_dialog.h"
+#include "ui/subtotal_preview.h"
 #include "ui/template_panel.h"
 #include "ui/variables_window.h"
 #include "workspace/workspace.h"
@@ -199,6 +202,17 @@ public:
   BatchQuota& Batch() { return batch_; }
   // The door and window window.
   OpeningsWindow& Openings() { return openings_; }
+  // The settings dialog "设置系统及工程概况".
+  SettingsDialog& SysSettings() { return settings_; }
+  // The subtotal preview (F2).
+  SubtotalPreview& Subtotal() { return subtotal_; }
+  // The quantity summary (TSumModule), made once and kept.
+  results::TSumModule& Summary() { return sum_; }
+  // Sums the selected node (the root when none is selected) as the print window does:
+  // the output format's grouping and orderings, the node walk, the totals and, when
+  // asked, the details with the two formula options. A pending record edit is posted
+  // first. Inside an action.
+  void SumSelectedNode(int format, bool details, bool expandValues, bool mathSigns);
 
   // --- The formula library's group tabs (TabControl1): the groups of sys.gsk, then
   // those of use.gsk. Choosing one shows its templates in CurrentLibrary.
@@ -317,6 +331,9 @@ private:
   BatchQuota batch_{*this};
   TemplatePanel templates_{*this};
   OpeningsWindow openings_{*this};
+  SettingsDialog settings_{*this};
+  SubtotalPreview subtotal_{*this};
+  results::TSumModule sum_{ws_.Data()};
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;

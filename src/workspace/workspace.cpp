@@ -123,7 +123,7 @@ formulas::GenerationSettings Workspace::Generation() const {
 
 void Workspace::SetEvents(WorkspaceEvents* events) { events_ = events ? events : &noEvents_; }
 
-std::filesystem::path Workspace::UseInfo(const char* name) const { return md_.ProgramFolder() / "useinfo" / name; }
+std::filesystem::path Workspace::UseInfo(const char* name) const { return UseInfoFolder() / name; }
 
 // --- Start and end -----------------------------------------------------------
 
@@ -394,6 +394,50 @@ void Workspace::LoadSettings() {
     md_.dataCDataset.SetFieldDefs(data::RecordFields(static_cast<int>(places)));
   }
   quotaMarks_ = settings_[kQuotaMarksLine] != "0";
+}
+
+std::filesystem::path Workspace::UseInfoFolder() const { return md_.ProgramFolder() / "useinfo"; }
+
+bool Workspace::WriteSettings() const {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(UseInfoFolder(), ec)) return false;
+  return text::WriteLines(UseInfo(kSettingsFile), settings_);
+}
+
+int Workspace::QuantityPlaces() const {
+  const Table& t = md_.dataCDataset;
+  const int f = t.FieldIndex("Val");
+  return f < 0 ? 2 : t.FieldDefs()[static_cast<std::size_t>(f)].Size;
+}
+
+void Workspace::SetQuantityPlaces(int places) {
+  places = std::clamp(places, 0, 4);
+  Table& t = md_.dataCDataset;
+  const int val = t.FieldIndex("Val");
+  if (val < 0 || QuantityPlaces() == places) return;
+  std::vector<data::FieldDef> defs = t.FieldDefs();
+  defs[static_cast<std::size_t>(val)].Size = places;
+  if (!t.Active()) {
+    t.SetFieldDefs(std::move(defs));
+    return;
+  }
+  // Field definitions change only while the table is closed: the rows go to the
+  // working file on closing and come back from the same image afterwards.
+  if (Editing(t)) t.Post();
+  const int recNo = t.RecNo();
+  const std::vector<data::FieldDef> old = t.FieldDefs();
+  const std::string image = t.SaveToBytes();
+  t.Close();
+  try {
+    t.SetFieldDefs(std::move(defs));
+    t.LoadFromBytes(image);
+  } catch (...) {
+    // Whatever went wrong, the rows come back with the places they had.
+    t.SetFieldDefs(old);
+    t.LoadFromBytes(image);
+    throw;
+  }
+  if (recNo > 0 && recNo <= t.RecordCount()) t.SetRecNo(recNo);
 }
 
 // --- Recent files ------------------------------------------------------------

@@ -123,6 +123,17 @@ public:
   void LoadSettings();
   std::vector<std::string>& Settings() { return settings_; }
   bool QuotaCategoryMarks() const { return quotaMarks_; }
+  void SetQuotaCategoryMarks(bool on) { quotaMarks_ = on; }
+  // The program folder's useinfo: settings and histories.
+  std::filesystem::path UseInfoFolder() const;
+  // Writes the settings list to useinfo/DeufSet.ini when the folder exists; false
+  // when it does not or the file cannot be written.
+  bool WriteSettings() const;
+  // The decimal places of the record quantity Val. The record table keeps every
+  // row across a change: while it is open it is written to its working file,
+  // closed, given the new field and read again, its cursor on the same position.
+  int QuantityPlaces() const;
+  void SetQuantityPlaces(int places);
   // The settings that steer formula generation (lines 9 to 12).
   formulas::GenerationSettings Generation() const;
 
