@@ -5,6 +5,7 @@
 
 #include "cli/cli_json.h"
 #include "cli/cli_support.h"
+#include "cli/headless_project.h"
 #include "data/data_module.h"
 #include "data/decimal.h"
 #include "engine/evaluator.h"
@@ -58,20 +59,9 @@ void AddNodes(workspace::Workspace& ws, tree::TreeItem& item, const std::string&
 int RunRecords(int argc, char** argv) {
   if (argc != 1) throw UsageError("usage: records FILE.mfz");
   const std::string path = ArgToGbk(argv[0], "records");
-  const platform::TempFolder folder(kScratchPrefix);
-  RecordingHost host;
-  engine::Evaluator ev(&host);
-  workspace::Workspace ws(host, ev, folder.Path);
-  ws.Startup();
-  try {
-    if (!ws.OpenProject(path)) {
-      std::cout << "error: " << ShowText(host.Shown) << '\n';
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cout << "error: " << ShowText(e.what()) << '\n';
-    return 1;
-  }
+  HeadlessProject project;
+  if (!project.Open(path)) return 1;
+  workspace::Workspace& ws = project.Work;
   Json nodes = Json::array();
   AddNodes(ws, *ws.Tree().Root(), "", nodes);
   PrintJson(Json{{"nodes", std::move(nodes)}});

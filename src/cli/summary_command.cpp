@@ -6,6 +6,7 @@
 
 #include "cli/cli_json.h"
 #include "cli/cli_support.h"
+#include "cli/headless_project.h"
 #include "engine/evaluator.h"
 #include "platform/temp_folder.h"
 #include "results/sum_module.h"
@@ -49,16 +50,10 @@ int RunSummary(int argc, char** argv) {
   }
   if (file.empty()) throw UsageError(usage);
 
-  const platform::TempFolder folder(kScratchPrefix);
-  RecordingHost host;
-  engine::Evaluator ev(&host);
-  workspace::Workspace ws(host, ev, folder.Path);
-  ws.Startup();
+  HeadlessProject project;
+  if (!project.Open(file)) return 1;
+  workspace::Workspace& ws = project.Work;
   try {
-    if (!ws.OpenProject(file)) {
-      std::cout << "error: " << ShowText(host.Shown) << '\n';
-      return 1;
-    }
     tree::TreeItem* summed = tree::FindPath(ws.Tree().Root(), node);
     if (!summed) {
       std::cout << "error: no node " << ShowText(node) << '\n';

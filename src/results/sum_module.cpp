@@ -143,6 +143,24 @@ void OrderRows(std::vector<std::vector<Value>>& rows, const std::vector<std::siz
   rows = std::move(sorted);
 }
 
+using Row = std::vector<Value>;
+
+// The counted records of the walk in walk order: each(entry, child, stored row, its
+// quantity times the entry's multiplier). The bar moves before each entry's records.
+template <class F>
+void EachCounted(const std::vector<ARecord>& nodes, NodeRecords& records, Progress& progress, F&& each) {
+  progress.Entry(0, 1);  // shown while the quantities are computed
+  const std::vector<NodeRecords::Counted> counted = records.Count(nodes);
+  ChildOf child;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    progress.Entry(i, nodes.size());
+    child.Enter(i, nodes[i]);
+    for (; k < counted.size() && counted[k].Entry == i; ++k)
+      each(nodes[i], child, records.Row(counted[k].Row), Multiplied(counted[k].Quantity, nodes[i].Multiplier));
+  }
+}
+
 // Fills a table with the rows built so far when the build ends, also by an error.
 class RowsInto {
 public:
@@ -249,84 +267,62 @@ void TSumModule::CollectNodes(const tree::TreeItem& node) {
 void TSumModule::BuildDetails(bool expandValues, bool mathSigns) {
   Empty(SumDataSet, SumFields());
   Progress progress(md_.GetHost());
-  progress.Entry(0, 1);
   NodeRecords records(md_);
   RowsInto out(SumDataSet, SumFields());
-  const std::vector<NodeRecords::Counted> counted = records.Count(SumNodes);
-  out.Rows.reserve(counted.size());
   const DetailFormula formula(md_.ValList, md_.WinList, expandValues, mathSigns);
-  ChildOf child;
   std::string bds;
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < SumNodes.size(); ++i) {
-    progress.Entry(i, SumNodes.size());
-    const ARecord& e = SumNodes[i];
-    child.Enter(i, e);
-    for (; k < counted.size() && counted[k].Entry == i; ++k) {
-      const std::vector<Value>& r = records.Row(counted[k].Row);
-      const std::string_view dm = records.Text(r, records.DM), formulaText = records.Text(r, records.BDS);
-      std::vector<Value> row(kSumFields);
-      row[kDM] = Cut(dm, 12);
-      row[kName] = Cut(records.Text(r, records.Name), 256);
-      row[kDW] = Cut(records.Text(r, records.DW), 10);
-      row[kVal] = Multiplied(counted[k].Quantity, e.Multiplier);
-      row[kPth] = Cut(e.Path.empty() ? ChildOf::Star() : e.Path, 360);
-      if (e.Multiplier > INT32_MAX || e.Multiplier < INT32_MIN)
-        throw data::TableError("'" + std::to_string(e.Multiplier) + "' is not a valid value for field '" +
-                               text::Gbk("件数") + "'. The allowed range is -2147483648 to 2147483647");
-      row[kNum] = Value(e.Multiplier);
-      row[kBDS] = Cut(formula.Show(formulaText, bds), 1024);
-      row[kChildId] = Value(child.Id);
-      row[kChild] = Cut(child.Text, 96);
-      row[kMemStr] = Cut(engine::AnnotationTag(records.Text(r, records.TU), records.Text(r, records.TH),
-                                               records.Text(r, records.AX1), records.Text(r, records.AX2),
-                                               records.Text(r, records.AX3), records.Text(r, records.AX4),
-                                               records.Text(r, records.BDSZS)),
-                         96);
-      row[kSort] = Cut(MakeSortKey(dm), 50);
-      out.Rows.push_back(std::move(row));
-    }
-  }
+  EachCounted(SumNodes, records, progress, [&](const ARecord& e, const ChildOf& child, const Row& r, std::int64_t val) {
+    if (e.Multiplier > INT32_MAX || e.Multiplier < INT32_MIN)
+      throw data::TableError("'" + std::to_string(e.Multiplier) + "' is not a valid value for field '" +
+                             text::Gbk("件数") + "'. The allowed range is -2147483648 to 2147483647");
+    const std::string_view dm = records.Text(r, records.DM);
+    std::vector<Value> row(kSumFields);
+    row[kDM] = Cut(dm, 12);
+    row[kName] = Cut(records.Text(r, records.Name), 256);
+    row[kDW] = Cut(records.Text(r, records.DW), 10);
+    row[kVal] = val;
+    row[kPth] = Cut(e.Path.empty() ? ChildOf::Star() : e.Path, 360);
+    row[kNum] = Value(e.Multiplier);
+    row[kBDS] = Cut(formula.Show(records.Text(r, records.BDS), bds), 1024);
+    row[kChildId] = Value(child.Id);
+    row[kChild] = Cut(child.Text, 96);
+    row[kMemStr] = Cut(engine::AnnotationTag(records.Text(r, records.TU), records.Text(r, records.TH),
+                                             records.Text(r, records.AX1), records.Text(r, records.AX2),
+                                             records.Text(r, records.AX3), records.Text(r, records.AX4),
+                                             records.Text(r, records.BDSZS)),
+                       96);
+    row[kSort] = Cut(MakeSortKey(dm), 50);
+    out.Rows.push_back(std::move(row));
+  });
 }
 
 void TSumModule::BuildTotals() {
   Empty(TotalDataSet, TotalFields());
   Progress progress(md_.GetHost());
-  progress.Entry(0, 1);
   NodeRecords records(md_);
   RowsInto out(TotalDataSet, TotalFields());
-  const std::vector<NodeRecords::Counted> counted = records.Count(SumNodes);
   std::unordered_map<std::string, std::size_t> rowOf;
-  ChildOf child;
   std::string key;
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < SumNodes.size(); ++i) {
-    progress.Entry(i, SumNodes.size());
-    const ARecord& e = SumNodes[i];
-    child.Enter(i, e);
-    for (; k < counted.size() && counted[k].Entry == i; ++k) {
-      const std::vector<Value>& r = records.Row(counted[k].Row);
-      const std::string_view dm = records.Text(r, records.DM), name = records.Text(r, records.Name),
-                             dw = records.Text(r, records.DW);
-      const std::int64_t val = Multiplied(counted[k].Quantity, e.Multiplier);
-      TotalKey(key, dm, name, dw, child.Id, GroupByChild);
-      auto [it, added] = rowOf.try_emplace(key, out.Rows.size());
-      if (!added) {
-        Value& total = out.Rows[it->second][tVal];
-        total = Added(total.Int(), val);
-        continue;
-      }
-      std::vector<Value> row(kTotalFields);
-      row[tDM] = Cut(dm, 12);
-      row[tName] = Cut(name, 256);
-      row[tDW] = Cut(dw, 10);
-      row[tVal] = val;
-      row[tChild] = Cut(child.Text, 48);
-      row[tChildId] = Value(child.Id);
-      row[tSort] = Cut(MakeSortKey(dm), 50);
-      out.Rows.push_back(std::move(row));
+  EachCounted(SumNodes, records, progress, [&](const ARecord&, const ChildOf& child, const Row& r, std::int64_t val) {
+    const std::string_view dm = records.Text(r, records.DM), name = records.Text(r, records.Name),
+                           dw = records.Text(r, records.DW);
+    TotalKey(key, dm, name, dw, child.Id, GroupByChild);
+    auto [it, added] = rowOf.try_emplace(key, out.Rows.size());
+    if (!added) {
+      Value& total = out.Rows[it->second][tVal];
+      total = Added(total.Int(), val);
+      return;
     }
-  }
+    std::vector<Value> row(kTotalFields);
+    row[tDM] = Cut(dm, 12);
+    row[tName] = Cut(name, 256);
+    row[tDW] = Cut(dw, 10);
+    row[tVal] = val;
+    row[tChild] = Cut(child.Text, 48);
+    row[tChildId] = Value(child.Id);
+    row[tSort] = Cut(MakeSortKey(dm), 50);
+    out.Rows.push_back(std::move(row));
+  });
 }
 
 }  // namespace takeoff::results
