@@ -194,7 +194,8 @@ bool RecordGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
   openedByKey_ = trigger == AnyKeyPressed;
   const bool opened = QTableView::edit(index, trigger, event);
   if (opened && !openedByKey_) {
-    // F2 and a double-click edit at the end of the text.
+    // A double-click edits at the end of the text (in the main window F2 is the
+    // subtotal preview's key and does not reach the grid).
     QWidget* editor = indexWidget(index);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();

@@ -5,8 +5,8 @@
 //
 // Keys as a surveyor expects them: Enter and Tab move on through the columns (Enter
 // skipping the read-only ones), Shift+Tab back, both wrapping to the next or previous
-// row and never leaving the grid; a typed key replaces the cell's text, F2 and a
-// double-click edit at its end.
+// row and never leaving the grid; a typed key replaces the cell's text, a
+// double-click edits at its end.
 #include <QStyledItemDelegate>
 #include <QTableView>
 
