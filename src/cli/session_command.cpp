@@ -11,6 +11,7 @@
 #include "cli/session_call.h"
 #include "cli/session_formula.h"
 #include "cli/session_openings.h"
+#include "cli/session_print.h"
 #include "cli/session_host.h"
 #include "cli/session_quota.h"
 #include "cli/session_settings.h"
@@ -90,10 +91,10 @@ public:
     if (verb == "handover") return HandOver();
     if (verb == "shutdown") return Count0([this] { c_.Close(); });
     if (verb == "print") {
-      if (quota_.Print(line) || formula_.Print(line) || openings_.Print(line) || settings_.Print(line)) return;
+      if (quota_.Print(line) || formula_.Print(line) || openings_.Print(line) || settings_.Print(line) || print_.Print(line)) return;
       return Print();
     }
-    if (quota_.Do(line) || formula_.Do(line) || openings_.Do(line) || settings_.Do(line)) return;
+    if (quota_.Do(line) || formula_.Do(line) || openings_.Do(line) || settings_.Do(line) || print_.Do(line)) return;
     Fail("unknown action " + verb);
   }
 
@@ -390,6 +391,7 @@ private:
   FormulaSession formula_{c_};
   OpeningsSession openings_{c_};
   SettingsSession settings_{c_};
+  PrintSession print_{c_};
 };
 
 std::string ReadAll(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }

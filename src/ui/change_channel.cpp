@@ -14,6 +14,7 @@ const char* ToolWindowClass(ToolWindow window) {
     case ToolWindow::BatchQuota: return "TfmMultDe";
     case ToolWindow::Subtotal: return "TfmPrvNow";
     case ToolWindow::Settings: return "TfmSysSet";
+    case ToolWindow::Print: return "TfmPrint";
   }
   return "";
 }

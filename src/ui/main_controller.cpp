@@ -299,6 +299,7 @@ void MainController::PublishChanges() {
   settings_.PublishChanges();
   templates_.PublishChanges();
   subtotal_.PublishChanges();
+  print_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
 
@@ -424,6 +425,7 @@ bool MainController::Close() {
 bool MainController::Enabled(std::string_view name) const {
   const Command* c = FindCommand(name);
   if (!c || !c->Built) return false;
+  if ((c->Places & kNodeMenu) && print_.Open()) return false;  // "结点操作" is off while printing
   if (c->Tag >= 1 && c->Tag <= 7) return ws_.Tree().Commands().Enabled(c->Tag);
   if (name == "ActionPastData") return ws_.Data().PasteEnabled;
   if (name == "ActionUserDe") return CurrentRecordHasCodeAndName() && ws_.Quota().Loaded();
@@ -532,6 +534,11 @@ void MainController::InstallHandlers() {
        }},
       {"ActionCreatBDS", [this] { templates_.Generate(); }},
       {"Action_Prv", [this] { subtotal_.Show(); }},
+      {"ActionPrint",
+       [this] {
+         grid_.Leave();
+         print_.OpenWindow();
+       }},
   };
   for (const Command& c : CommandTable())
     if (!c.WrapOpen.empty()) handlers_.emplace_back(c.Name, [this, &c] { Wrap(c); });

@@ -34,6 +34,7 @@
 #include "ui/quota_pane.h"
 #include "ui/record_grid.h"
 #include "results/sum_module.h"
+#include "ui/print_window.h"
 #include "ui/settings_dialog.h"
 #include "ui/subtotal_preview.h"
 #include "ui/template_panel.h"
@@ -206,6 +207,8 @@ public:
   SettingsDialog& SysSettings() { return settings_; }
   // The subtotal preview (F2).
   SubtotalPreview& Subtotal() { return subtotal_; }
+  // The print window.
+  PrintWindow& PrintWin() { return print_; }
   // The quantity summary (TSumModule), made once and kept.
   results::TSumModule& Summary() { return sum_; }
   // Sums the selected node (the root when none is selected) as the print window does:
@@ -334,6 +337,7 @@ private:
   SettingsDialog settings_{*this};
   SubtotalPreview subtotal_{*this};
   results::TSumModule sum_{ws_.Data()};
+  PrintWindow print_{*this};
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;
