@@ -30,9 +30,10 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     a["formulas"] = {"text", "platform", "engine", "data", "shapes"};
     a["openings"] = {"text", "platform", "engine", "data", "shapes", "formulas"};
     a["results"] = {"text", "platform", "engine", "data", "tree"};
+    a["report"] = {"text", "platform", "engine", "data"};
     a["workspace"] = {"text", "platform", "engine", "data", "tree", "quota", "formulas", "openings"};
     a["ui"] = {"text", "platform", "engine", "data", "shapes", "tree", "quota", "formulas", "openings", "results",
-               "workspace"};
+               "report", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
     a["qt"] = a["cli"];
