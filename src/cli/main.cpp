@@ -67,6 +67,14 @@ const char* kUsage =
     "      Decimals are text with 4 places. A file that cannot be opened or a path\n"
     "      that names no node prints 'error: '; exit status 1.\n"
     "\n"
+    "  export FILE.mfz [--node PATH] [--format 1|2|3] [--summary] [--detail]\n"
+    "         [--variables] [--expand-values] [--math-signs] (--xlsx OUT | --dat OUT)\n"
+    "      The print window's exports of the root or the node PATH: the workbook of the\n"
+    "      chosen tables (without a table option the summary alone) or the budgeting\n"
+    "      data file of the totals, in output format 1 (by item), 2 (by child) or 3\n"
+    "      (node by node). Prints the program's closing message; a failure prints\n"
+    "      'error: ' and its message, exit status 1.\n"
+    "\n"
     "  session [--program-folder DIR] [SCRIPT]\n"
     "      Runs the main window headless, started as the desktop program starts, and\n"
     "      drives it with a script (from SCRIPT or standard input; the language is in\n"
@@ -137,6 +145,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "quota") == 0) return takeoff::cli::RunQuota(argc - 2, argv + 2);
     if (std::strcmp(command, "library") == 0) return takeoff::cli::RunLibrary(argc - 2, argv + 2);
     if (std::strcmp(command, "summary") == 0) return takeoff::cli::RunSummary(argc - 2, argv + 2);
+    if (std::strcmp(command, "export") == 0) return takeoff::cli::RunExport(argc - 2, argv + 2);
     throw takeoff::cli::UsageError(std::string("unknown command: ") + command);
   } catch (const takeoff::cli::UsageError& e) {
     std::cerr << "takeoff-cli: " << e.what() << "\n\n" << kUsage;

@@ -54,6 +54,10 @@ bool PrintSession::Do(const ScriptLine& line) {
   } else if (op == "font") {
     Arity(3, 3);
     w.SetFont(Gbk(2), static_cast<int>(Number(3)));
+  } else if (op == "export-xlsx" || op == "export-dat") {
+    Arity(1, 1);
+    if (op == "export-xlsx") w.ExportWorkbook();
+    else w.ExportDataFile();
   } else if (op == "whole") {
     Arity(1, 1);
     w.SetWholeProject(true);

@@ -11,12 +11,14 @@ const std::string& CaptionText(MsgCaption caption) {
   static const std::string errorTip = text::Gbk("错误提示");
   static const std::string title = text::Gbk("禾木工程量计算器");
   static const std::string overwrite = text::Gbk("数据覆盖提示");
+  static const std::string useExcel = text::Gbk("使用Microsoft Excel");
   switch (caption) {
     case MsgCaption::Tip: return tip;
     case MsgCaption::TipInfo: return tipInfo;
     case MsgCaption::Warning: return warning;
     case MsgCaption::ErrorTip: return errorTip;
     case MsgCaption::Overwrite: return overwrite;
+    case MsgCaption::UseExcel: return useExcel;
     case MsgCaption::AppTitle: break;
   }
   return title;

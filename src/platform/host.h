@@ -11,7 +11,7 @@ namespace takeoff::engine { class EditControl; }
 
 namespace takeoff::platform {
 
-enum class MsgCaption { Tip, TipInfo, Warning, ErrorTip, AppTitle, Overwrite };
+enum class MsgCaption { Tip, TipInfo, Warning, ErrorTip, AppTitle, Overwrite, UseExcel };
 enum class MsgIcon { None, Information, Warning, Question, Error };
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
@@ -29,7 +29,7 @@ struct AddNodeChoice {
 };
 
 // The caption text of a message box ("提示", "提示信息", "警告", "错误提示", the program
-// title, "数据覆盖提示").
+// title, "数据覆盖提示", "使用Microsoft Excel").
 const std::string& CaptionText(MsgCaption caption);
 
 // The caption of the progress window TFmPg.

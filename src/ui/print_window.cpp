@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "results/export_data_file.h"
+#include "results/export_workbook.h"
 #include "results/sum_module.h"
 #include "text/gbk.h"
 #include "tree/project_tree.h"
@@ -156,6 +158,29 @@ void PrintWindow::SelectNode(tree::TreeItem* item) {
   if (!item) return;
   main_.SelectNode(item);
   Touch();
+}
+
+void PrintWindow::ExportWorkbook() {
+  Act([&] {
+    const std::optional<std::string> path = results::AskWorkbookPath(main_.Host());
+    if (!path) return;
+    results::ExportChoice choice;
+    choice.Summary = choices_.Summary;
+    choice.Details = choices_.Detail;
+    choice.Variables = choices_.Variables;
+    choice.Format = choices_.Format;
+    choice.ExpandValues = choices_.ExpandValues;
+    choice.MathSigns = choices_.MathSigns;
+    results::ExportWorkbook(choice, main_.Summary(), main_.Data(), *SummedNode(), main_.Host(), *path);
+  });
+}
+
+void PrintWindow::ExportDataFile() {
+  Act([&] {
+    const std::optional<std::string> path = results::AskDataFilePath(main_.Host());
+    if (!path) return;
+    results::ExportDataFile(choices_.Format, main_.Summary(), *SummedNode(), main_.Host(), *path);
+  });
 }
 
 }  // namespace takeoff::ui

@@ -83,6 +83,12 @@ public:
   void SelectNode(tree::TreeItem* item);
   tree::TreeItem* SummedNode() const;
 
+  // The two export buttons: the save dialog, then the chosen tables of the summed node
+  // as a workbook ("导出为EXCEL表格") or the totals as the budgeting data file
+  // ("汇总表导出到白桦软件").
+  void ExportWorkbook();
+  void ExportDataFile();
+
 private:
   void Act(const std::function<void()>& action);
   void Touch() { ++rev_; }

@@ -1,0 +1,67 @@
+// takeoff-cli export: the data file and the workbook of a project opened as the
+// program opens it, read back without our own code.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/temp_folder.h"
+#include "support/run_cli.h"
+
+namespace takeoff::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
+  const platform::TempFolder folder("takeoff-cli-export-");
+  const fs::path& dir = folder.Path;
+  const std::string in = (dir / "p.json").string(), mfz = (dir / "p.mfz").string();
+  std::ofstream(in) << R"j({"properties":["测试工程","","","","",""],"keyCounter":3,"version":5,
+    "nodes":[{"Key":0,"Parent":-1,"NodeType":0,"Name":"New","Num":1,"Id":0},
+             {"Key":1,"Parent":0,"NodeType":1,"Name":"一层","Num":2,"Id":1},
+             {"Key":3,"Parent":0,"NodeType":1,"Name":"二层","Num":1,"Id":2}],
+    "records":[{"DM":"补1-2","Parent":1,"Name":"柱","DW":"m3","BDS":"1.25","Id":1,"AbsId":1},
+               {"DM":"1-2","Parent":1,"Name":"梁","DW":"m3","BDS":"2","Id":2,"AbsId":2},
+               {"DM":"1-2","Parent":3,"Name":"梁","DW":"m3","BDS":"3","Id":1,"AbsId":3}],
+    "openings":[],"placements":[],"variables":[]})j";
+  ASSERT_EQ(RunCli({"import-json", in, mfz}).Status, 0);
+
+  // Per child: the item under two floors gives two lines; the leading 补 goes (its
+  // code sorts after the plain 1-2, the mark's bytes being above the digits').
+  const fs::path dat = dir / "out.dat";
+  CliResult r = RunCli({"export", mfz, "--format", "2", "--dat", dat.string()});
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(Slurp(dat), "1-2\t4\r\n1-2\t2.5\r\n1-2\t3\r\n");
+  r = RunCli({"export", mfz, "--dat", dat.string()});
+  EXPECT_EQ(Slurp(dat), "1-2\t7\r\n1-2\t2.5\r\n");
+
+  // The workbook's tabs, read by Python's own zip and XML readers.
+  const fs::path xlsx = dir / "out.xlsx";
+  r = RunCli({"export", mfz, "--summary", "--detail", "--xlsx", xlsx.string()});
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  const fs::path script = dir / "sheets.py";
+  std::ofstream(script) << "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                           "ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}\n"
+                           "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml'))\n"
+                           "print('|'.join(s.get('name') for s in root.find('m:sheets', ns)))\n";
+  const std::string command = "python3 " + script.string() + " " + xlsx.string() + " > " + (dir / "names").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Slurp(dir / "names"), "工程量汇总表|工程量明细表|Sheet1\n");
+
+  // A target that cannot be written: a failure, the message, nothing left behind.
+  r = RunCli({"export", mfz, "--dat", (dir / "missing" / "x.dat").string()});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_EQ(RunCli({"export", mfz}).Status, 2);
+}
+
+}  // namespace
+}  // namespace takeoff::testing
