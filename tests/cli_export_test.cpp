@@ -1,5 +1,5 @@
-// takeoff-cli export: the data file and the workbook of a project opened as the
-// program opens it, read back without our own code.
+// takeoff-cli export and report: the data file and the workbook of a project opened
+// as the program opens it, read back without our own code, and its reports as text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,6 +61,16 @@ TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_EQ(RunCli({"export", mfz}).Status, 2);
+
+  // The reports as text: cover and summary, then the detail by child with its numbering.
+  const fs::path text = dir / "report.txt";
+  r = RunCli({"report", mfz, "--summary", "--detail", "--format", "2", "--text", text.string()});
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  const std::string pages = Slurp(text);
+  for (const char* expected : {"工程量计算书", "工 程 量 汇 总 表", "※ §1 ※  一层", "工 程 量 明 细 表", "1.2 〖补1-2/柱〗",
+                               "1.1.1\t", "本 子 目 小 计\t∑(2.1.1┈2.1.1)", "第 1 页 / 总 1 页"})
+    EXPECT_NE(pages.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(RunCli({"report", mfz, "--text", text.string(), "--html", text.string()}).Status, 2);
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ const char* kUsage =
     "      Decimals are text with 4 places. A file that cannot be opened or a path\n"
     "      that names no node prints 'error: '; exit status 1.\n"
     "\n"
+    "  report FILE.mfz [--node PATH] [--format 1|2|3] [--summary] [--detail]\n"
+    "         [--variables] [--no-subtotals] [--expand-values] [--math-signs]\n"
+    "         [--spacing N] [--font-size PT] (--html OUT | --text OUT)\n"
+    "      The print window's reports of the root or the node PATH (without a report\n"
+    "      option the summary alone), laid out with fixed text metrics and written as\n"
+    "      HTML or plain text (UTF-8); prints the number of pages.\n"
+    "\n"
     "  export FILE.mfz [--node PATH] [--format 1|2|3] [--summary] [--detail]\n"
     "         [--variables] [--expand-values] [--math-signs] (--xlsx OUT | --dat OUT)\n"
     "      The print window's exports of the root or the node PATH: the workbook of the\n"
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "library") == 0) return takeoff::cli::RunLibrary(argc - 2, argv + 2);
     if (std::strcmp(command, "summary") == 0) return takeoff::cli::RunSummary(argc - 2, argv + 2);
     if (std::strcmp(command, "export") == 0) return takeoff::cli::RunExport(argc - 2, argv + 2);
+    if (std::strcmp(command, "report") == 0) return takeoff::cli::RunReport(argc - 2, argv + 2);
     throw takeoff::cli::UsageError(std::string("unknown command: ") + command);
   } catch (const takeoff::cli::UsageError& e) {
     std::cerr << "takeoff-cli: " << e.what() << "\n\n" << kUsage;
