@@ -73,5 +73,38 @@ TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
   EXPECT_EQ(RunCli({"report", mfz, "--text", text.string(), "--html", text.string()}).Status, 2);
 }
 
+// The reports as PDF, drawn with the program's fonts without a display: A4 in each
+// layout's orientation, read back by poppler.
+TEST(CliExport, WritesTheReportsAsPdfWithoutADisplay) {
+  const platform::TempFolder folder("takeoff-cli-pdf-");
+  const fs::path& dir = folder.Path;
+  const std::string in = (dir / "p.json").string(), mfz = (dir / "p.mfz").string();
+  std::ofstream(in) << R"j({"properties":["测试工程","","","","",""],"keyCounter":1,"version":5,
+    "nodes":[{"Key":0,"Parent":-1,"NodeType":0,"Name":"New","Num":1,"Id":0},
+             {"Key":1,"Parent":0,"NodeType":1,"Name":"一层","Num":2,"Id":1}],
+    "records":[{"DM":"1-2","Parent":1,"Name":"梁","DW":"m3","BDS":"2","Id":1,"AbsId":1}],
+    "openings":[],"placements":[],"variables":[]})j";
+  ASSERT_EQ(RunCli({"import-json", in, mfz}).Status, 0);
+  const fs::path pdf = dir / "out.pdf";
+  const CliResult r = RunCli({"report", mfz, "--summary", "--detail", "--pdf", pdf.string()});
+  ASSERT_EQ(r.Status, 0) << r.Out << r.Err;
+  EXPECT_EQ(r.Out, "3 pages\n");
+  EXPECT_EQ(r.Err, "");
+  const std::string info = (dir / "info").string(), text = (dir / "text").string();
+  ASSERT_EQ(std::system(("pdfinfo -f 1 -l 3 " + pdf.string() + " > " + info).c_str()), 0);
+  const std::string sizes = Slurp(info);
+  for (const char* expected : {"Pages:           3", "Page    1 size:  595 x 842 pts (A4)",
+                               "Page    2 size:  595 x 842 pts (A4)", "Page    3 size:  842 x 595 pts (A4)"})
+    EXPECT_NE(sizes.find(expected), std::string::npos) << expected << "\n" << sizes;
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf.string() + " " + text).c_str()), 0);
+  const std::string pages = Slurp(text);
+  for (const char* expected : {"工程量计算书", "工 程 量 汇 总 表", "工 程 量 明 细 表", "本 子 目 小 计", "第 1 页 / 总 1 页"})
+    EXPECT_NE(pages.find(expected), std::string::npos) << expected;
+
+  // A target that cannot be written: a failure, nothing left behind.
+  EXPECT_EQ(RunCli({"report", mfz, "--pdf", (dir / "missing" / "x.pdf").string()}).Status, 1);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 }  // namespace
 }  // namespace takeoff::testing

@@ -86,7 +86,7 @@ TEST_P(SessionScript, GivesItsExpectedOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SessionScript,
                          ::testing::Values("tree", "records", "lifecycle", "autosave", "variables", "quota", "formulas",
-                                           "generation", "openings", "subtotal", "settings", "summary", "printwin"));
+                                           "generation", "openings", "subtotal", "settings", "summary", "printwin", "preview"));
 
 TEST(Session, RefusesMalformedScriptsAndStopsAtUnansweredDialogs) {
   struct Case {

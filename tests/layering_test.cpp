@@ -36,6 +36,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
                "report", "workspace"};
     a["cli"] = a["ui"];
     a["cli"].insert("ui");
+    a["cli"].insert("qt");  // its render files alone, checked below
     a["qt"] = a["cli"];
     a["app"] = a["qt"];
     a["app"].insert("qt");
@@ -44,7 +45,12 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
   return allowed;
 }
 
-const std::set<std::string> kQtFolders = {"qt", "app"};
+const std::set<std::string> kQtFolders = {"qt", "app", "cli"};
+
+// The part of src/qt that needs Qt GUI alone (fonts, text, report pages): the one
+// part takeoff-cli may use, and it uses no other part of src/qt.
+const std::set<std::string> kRenderFiles = {"qt/fonts.h",        "qt/fonts.cpp",         "qt/qt_text.h",
+                                            "qt/qt_text.cpp",    "qt/report_painter.h", "qt/report_painter.cpp"};
 
 struct Include {
   std::string File;
@@ -89,6 +95,10 @@ TEST(Layering, EveryIncludeGoesToTheSameLayerOrOneBelow) {
       if (slash == std::string::npos) continue;  // a file beside it (generated moc output)
       const std::string to = inc.Target.substr(0, slash);
       EXPECT_TRUE(to == folder || allowed->second.count(to)) << where << ": src/" << folder << " may not use src/" << to;
+      const bool fromRender = kRenderFiles.count(rel.generic_string()) > 0;
+      if (to == "qt" && (folder == "cli" || fromRender)) {
+        EXPECT_TRUE(kRenderFiles.count(inc.Target)) << where << ": only the Qt GUI render files there";
+      }
     }
   }
   EXPECT_GT(files, 0);

@@ -10,12 +10,15 @@ namespace takeoff::cli {
 class PrintSession : ScriptCall {
 public:
   explicit PrintSession(ui::MainController& c) : c_(c) {}
-  // "printwin ACTION ...": false for any other verb.
+  // "printwin ACTION ..." and "preview ACTION ...": false for any other verb.
   bool Do(const ScriptLine& line);
-  // "print printwin": false for anything else.
+  // "print printwin", "print preview" and "print page N": false for anything else.
   bool Print(const ScriptLine& line);
 
 private:
+  bool DoPreview();
+  bool PrintPreview();
+
   ui::MainController& c_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "ui/main_controller.h"
 #include "ui/template_panel.h"
+#include "qt/axis_label_delegate.h"
 #include "qt/fonts.h"
 #include "qt/qt_text.h"
 

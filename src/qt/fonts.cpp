@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
-#include <QStyle>
 
 #include "qt/qt_text.h"
 
@@ -64,12 +62,6 @@ int HorizontalIndex(char32_t c) {
 }
 
 QString FromCodePoint(char32_t c) { return QString::fromUcs4(&c, 1); }
-
-// The single code point `text` consists of, or 0.
-char32_t SoleCodePoint(const QString& text) {
-  const QList<uint> ucs = text.toUcs4();
-  return ucs.size() == 1 ? static_cast<char32_t>(ucs.front()) : 0;
-}
 
 bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
@@ -253,26 +245,6 @@ void DrawAxisLabel(QPainter& painter, const QRectF& rect, char32_t c) {
   painter.setFont(font);
   painter.drawText(circle, Qt::AlignCenter, label);
   painter.restore();
-}
-
-void AxisLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const char32_t c = SoleCodePoint(index.data(Qt::DisplayRole).toString());
-  if (!IsAxisLabel(c)) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
-  }
-  QStyleOptionViewItem opt = option;
-  initStyleOption(&opt, index);
-  opt.text.clear();
-  const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-  painter->save();
-  painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-  painter->setFont(opt.font);
-  const qreal side = std::min<qreal>(textRect.height(), textRect.width());
-  DrawAxisLabel(*painter, QRectF(textRect.left(), textRect.top(), side, textRect.height()), c);
-  painter->restore();
 }
 
 }  // namespace takeoff::qtui

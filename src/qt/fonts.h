@@ -10,7 +10,6 @@
 // AA to YA, then A1 to Y1, then A2 to K2. They are drawn as circled labels by
 // DrawAxisLabel; where only text can go, AxisLabelText gives a stand-in.
 #include <QString>
-#include <QStyledItemDelegate>
 
 class QPainter;
 class QRectF;
@@ -39,14 +38,5 @@ QString WithAxisLabelStandIns(const QString& text);
 // Draws the axis label of `c` as a circle with its label, fitted into `rect`, in the
 // painter's pen and font.
 void DrawAxisLabel(QPainter& painter, const QRectF& rect, char32_t c);
-
-// Paints items whose whole text is one axis-label character as a circled label;
-// every other item as usual.
-class AxisLabelDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
 
 }  // namespace takeoff::qtui

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "qt/about_dialog.h"
@@ -26,8 +27,11 @@
 #include "qt/icons.h"
 #include "qt/openings_dialog.h"
 #include "qt/pane_parts.h"
+#include "qt/print_dialog.h"
 #include "qt/project_pane.h"
+#include "qt/qt_report_device.h"
 #include "qt/qt_text.h"
+#include "qt/report_preview_dialog.h"
 #include "qt/quota_browser_dialog.h"
 #include "qt/quota_popup.h"
 #include "qt/quota_tree_view.h"
@@ -40,13 +44,14 @@
 namespace takeoff::qtui {
 
 MainWindow::MainWindow(QtHost& host, engine::Evaluator& evaluator, std::filesystem::path programFolder)
-    : host_(host), c_(host, evaluator, std::move(programFolder)) {
+    : host_(host), c_(host, evaluator, std::move(programFolder)), reports_(this) {
   setObjectName(QStringLiteral("FmMain"));
   host_.SetMainWindow(this);
   host_.SetHooks(this);
   setMinimumSize(750, 468);
   // The actions come from inside the views' events: their dialogs wait for the loop.
   c_.SetDialogsAtIdle(true);
+  c_.SetReportDevice(&reports_);
   c_.Startup();
 
   BuildActions();
@@ -232,6 +237,13 @@ void MainWindow::Changed(const ui::Change& change) {
 
 void MainWindow::ShowCommands() {
   for (auto& [name, a] : actions_) a->setEnabled(c_.Enabled(name));
+  // A menu whose every command is off shows greyed: "结点操作" while the print window is open.
+  for (QAction* m : menuBar()->actions()) {
+    if (!m->menu()) continue;
+    const QList<QAction*> entries = m->menu()->actions();
+    m->setEnabled(
+        std::any_of(entries.begin(), entries.end(), [](const QAction* a) { return !a->isSeparator() && a->isEnabled(); }));
+  }
   if (QAction* brush = Action("ActionFormat")) brush->setChecked(c_.Quota().BrushArmed());
 }
 
@@ -285,9 +297,20 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
     about.exec();
     return;
   }
+  // The report preview, over the window that asked for it; the next report of the
+  // same run is shown in the open one.
+  if (window == ui::ToolWindow::Preview) {
+    QPointer<QWidget>& slot = toolWindows_[window];
+    if (slot || !c_.Preview().Open()) return;
+    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    ReportPreviewDialog dialog(c_, over);
+    slot = &dialog;
+    dialog.exec();
+    return;
+  }
   // The modal windows: open as long as their controller keeps them open.
   if (window == ui::ToolWindow::QuotaBrowser || window == ui::ToolWindow::BatchQuota ||
-      window == ui::ToolWindow::Openings || window == ui::ToolWindow::Settings) {
+      window == ui::ToolWindow::Openings || window == ui::ToolWindow::Settings || window == ui::ToolWindow::Print) {
     std::unique_ptr<QDialog> dialog;
     if (window == ui::ToolWindow::QuotaBrowser && c_.Browser().Open())
       dialog = std::make_unique<QuotaBrowserDialog>(c_, this);
@@ -297,6 +320,8 @@ void MainWindow::OpenToolWindow(ui::ToolWindow window) {
       dialog = std::make_unique<OpeningsDialog>(c_, this);
     else if (window == ui::ToolWindow::Settings && c_.SysSettings().Open())
       dialog = std::make_unique<SettingsDialog>(c_, this);
+    else if (window == ui::ToolWindow::Print && c_.PrintWin().Open())
+      dialog = std::make_unique<PrintDialog>(c_, this);
     if (!dialog) return;
     QPointer<QWidget>& slot = toolWindows_[window];
     slot = dialog.get();

@@ -14,6 +14,7 @@
 
 #include "qt/qt_host.h"
 #include "ui/change_channel.h"
+#include "qt/qt_report_device.h"
 #include "ui/main_controller.h"
 
 class QAction;
@@ -92,6 +93,7 @@ private:
 
   QtHost& host_;
   ui::MainController c_;
+  QtReportDevice reports_;
   std::map<std::string, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;
   std::vector<QAction*> recentActions_;

@@ -1,5 +1,11 @@
 #include "qt/report_painter.h"
 
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -25,13 +31,43 @@ QFont ReportFont(const report::Font& font) {
   return f;
 }
 
+struct QtReportMeasurer::Cache {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Measured {
+    report::Font Font;
+    QFontMetricsF Metrics;
+    std::unordered_map<std::string, double, TextHash, std::equal_to<>> Widths;
+  };
+  // Past this many texts of one font the widths start over (formulas rarely repeat).
+  static constexpr std::size_t kMaxWidths = std::size_t{1} << 16;
+
+  Measured& Of(const report::Font& font) {
+    if (last && last->Font == font) return *last;
+    for (Measured& m : fonts)
+      if (m.Font == font) return *(last = &m);
+    return *(last = &fonts.emplace_back(Measured{font, QFontMetricsF(ReportFont(font)), {}}));
+  }
+
+  std::deque<Measured> fonts;  // a report has a handful; the deque keeps `last` valid
+  Measured* last = nullptr;
+};
+
+QtReportMeasurer::QtReportMeasurer() : cache_(std::make_unique<Cache>()) {}
+QtReportMeasurer::~QtReportMeasurer() = default;
+
 double QtReportMeasurer::Width(std::string_view text, const report::Font& font) const {
-  return QFontMetricsF(ReportFont(font)).horizontalAdvance(FromCp936(text));
+  Cache::Measured& m = cache_->Of(font);
+  if (const auto it = m.Widths.find(text); it != m.Widths.end()) return it->second;
+  const double w = m.Metrics.horizontalAdvance(FromCp936(text));
+  if (m.Widths.size() >= Cache::kMaxWidths) m.Widths.clear();
+  m.Widths.emplace(text, w);
+  return w;
 }
 
-double QtReportMeasurer::LineHeight(const report::Font& font) const {
-  return QFontMetricsF(ReportFont(font)).lineSpacing();
-}
+double QtReportMeasurer::LineHeight(const report::Font& font) const { return cache_->Of(font).Metrics.lineSpacing(); }
 
 void DrawReportPage(QPainter& painter, const report::Page& page) {
   painter.save();
@@ -43,26 +79,48 @@ void DrawReportPage(QPainter& painter, const report::Page& page) {
     painter.setPen(pen);
     painter.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
   }
+  // Font and pen change only between texts that differ in them: a QFont made anew
+  // resolves its face again, and a pen change starts a new graphics state in a PDF.
+  const report::Font* typeface = nullptr;
+  QFont font;
+  QFontMetricsF metrics(font);
+  std::optional<report::Color> ink;
   for (const report::TextBox& t : page.Texts) {
-    const QFont font = ReportFont(t.Typeface);
-    painter.setFont(font);
-    painter.setPen(ToQt(t.Ink));
-    painter.save();
+    if (!typeface || !(*typeface == t.Typeface)) {
+      typeface = &t.Typeface;
+      font = ReportFont(t.Typeface);
+      metrics = QFontMetricsF(font);
+      painter.setFont(font);
+    }
+    if (ink != t.Ink) {
+      ink = t.Ink;
+      painter.setPen(ToQt(t.Ink));
+    }
+    // Each box's clip replaces the one before; the page's restore below ends the last.
     painter.setClipRect(QRectF(t.X, t.Y, t.W, t.H));
-    const QFontMetricsF metrics(font);
     double y = report::FirstLineY(t);
     for (const std::string& line : t.Lines) {
       const QString text = FromCp936(line);
-      const double x = report::LineX(t, metrics.horizontalAdvance(text));
+      // A left-aligned line starts at the box's edge whatever its width.
+      const double x = t.Horizontal == report::HAlign::Left ? t.X : report::LineX(t, metrics.horizontalAdvance(text));
       painter.drawText(QPointF(x, y + metrics.ascent()), text);
       y += t.LineHeight;
     }
-    painter.restore();
   }
   painter.restore();
 }
 
-bool WriteReportPdf(const std::vector<report::Document>& docs, const QString& path) {
+QPageLayout PageLayoutOf(const report::Page& page) {
+  const double mm = 25.4 / 96;  // a page unit is a pixel at 96 dpi
+  const bool landscape = page.Width > page.Height;
+  const QSizeF portrait(std::min(page.Width, page.Height) * mm, std::max(page.Width, page.Height) * mm);
+  return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+namespace {
+
+bool WritePages(const std::vector<const report::Document*>& docs, const QString& path) {
   QSaveFile file(path);  // written beside the target, renamed over it on commit
   if (!file.open(QIODevice::WriteOnly)) return false;
   {
@@ -71,11 +129,9 @@ bool WriteReportPdf(const std::vector<report::Document>& docs, const QString& pa
     pdf.setCreator(QStringLiteral("takeoff"));
     QPainter painter;
     bool first = true;
-    for (const report::Document& doc : docs) {
-      for (const report::Page& page : doc.Pages) {
-        const bool landscape = page.Width > page.Height;
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    for (const report::Document* doc : docs) {
+      for (const report::Page& page : doc->Pages) {
+        pdf.setPageLayout(PageLayoutOf(page));
         if (first) {
           if (!painter.begin(&pdf)) return false;
           first = false;
@@ -93,5 +149,15 @@ bool WriteReportPdf(const std::vector<report::Document>& docs, const QString& pa
   }
   return file.commit();
 }
+
+}  // namespace
+
+bool WriteReportPdf(const std::vector<report::Document>& docs, const QString& path) {
+  std::vector<const report::Document*> all;
+  for (const report::Document& d : docs) all.push_back(&d);
+  return WritePages(all, path);
+}
+
+bool WriteReportPdf(const report::Document& doc, const QString& path) { return WritePages({&doc}, path); }
 
 }  // namespace takeoff::qtui

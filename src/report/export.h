@@ -12,6 +12,8 @@ namespace takeoff::report {
 // side joined by a tab from left to right, lines ended by CR LF, pages separated by a
 // form feed.
 std::string ExportText(const Document& doc);
+// One page's text as ExportText writes it.
+std::string PageText(const Page& page);
 
 // One HTML document in UTF-8: every page a white sheet of its size holding its fills
 // and lines (SVG) and its texts as absolutely positioned boxes. `title` is code page 936.

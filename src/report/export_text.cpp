@@ -44,11 +44,17 @@ std::vector<std::string> PageLines(const Page& page) {
 
 }  // namespace
 
+std::string PageText(const Page& page) {
+  std::string out;
+  for (const std::string& line : PageLines(page)) out.append(line).append("\r\n");
+  return out;
+}
+
 std::string ExportText(const Document& doc) {
   std::string out;
   for (std::size_t p = 0; p < doc.Pages.size(); ++p) {
     if (p > 0) out += '\f';
-    for (const std::string& line : PageLines(doc.Pages[p])) out.append(line).append("\r\n");
+    out += PageText(doc.Pages[p]);
   }
   return out;
 }

@@ -15,6 +15,7 @@ const char* ToolWindowClass(ToolWindow window) {
     case ToolWindow::Subtotal: return "TfmPrvNow";
     case ToolWindow::Settings: return "TfmSysSet";
     case ToolWindow::Print: return "TfmPrint";
+    case ToolWindow::Preview: return "TfmReportPreview";
   }
   return "";
 }

@@ -13,7 +13,7 @@
 namespace takeoff::ui {
 
 // The tool windows a controller may ask for.
-enum class ToolWindow { About, Variables, Symbols, Openings, QuotaBrowser, BatchQuota, Subtotal, Settings, Print };
+enum class ToolWindow { About, Variables, Symbols, Openings, QuotaBrowser, BatchQuota, Subtotal, Settings, Print, Preview };
 
 // The class name a window has in the program ("TfmVal", ...).
 const char* ToolWindowClass(ToolWindow window);

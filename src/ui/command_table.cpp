@@ -25,7 +25,7 @@ constexpr Row kRows[] = {
     {"ActionOpen", "打开工程", "Ctrl+O", 0, kFileMenu | kFileBar, true},
     {"ActionSave", "保存工程", "Ctrl+S", 0, kFileMenu | kFileBar, true},
     {"ActionSaveAs", "另 存 为", "", 0, kFileMenu, true},
-    {"ActionPrint", "打印及预览", "Ctrl+P", 0, kFileMenu | kFileBar, false},
+    {"ActionPrint", "打印及预览", "Ctrl+P", 0, kFileMenu | kFileBar, true},
     {"ActionExit", "退    出", "Ctrl+Alt+X", 0, kFileMenu, true},
     {"Action_SysSet", "系统及概况", "Ctrl+Alt+S", 0, kSettingsMenu | kSettingsBar, true},
     {"NewDe", "装新定额", "", 0, kSettingsMenu, true},

@@ -156,6 +156,13 @@ void MainController::SettleInWindow() {
       host_.ShowWaitingMessages();
       PublishChanges();
     }
+    // A window it asked for opens over that window (the print window's preview).
+    for (ToolWindow w : std::exchange(windows_, {})) {
+      Change c{ChangeKind::ToolWindowRequested};
+      c.Window = w;
+      changes_.Publish(c);
+      PublishChanges();
+    }
   } catch (const std::exception& e) {
     host_.MessageBox(e.what(), MsgCaption::ErrorTip, MsgIcon::Error, MsgButtons::Ok);
   }
@@ -300,6 +307,7 @@ void MainController::PublishChanges() {
   templates_.PublishChanges();
   subtotal_.PublishChanges();
   print_.PublishChanges();
+  preview_.PublishChanges();
   forceBoxes_ = forceTree_ = false;
 }
 

@@ -35,6 +35,8 @@
 #include "ui/record_grid.h"
 #include "results/sum_module.h"
 #include "ui/print_window.h"
+#include "ui/report_device.h"
+#include "ui/report_preview.h"
 #include "ui/settings_dialog.h"
 #include "ui/subtotal_preview.h"
 #include "ui/template_panel.h"
@@ -209,6 +211,11 @@ public:
   SubtotalPreview& Subtotal() { return subtotal_; }
   // The print window.
   PrintWindow& PrintWin() { return print_; }
+  ReportPreview& Preview() { return preview_; }
+  // The screen and printer the reports are measured and printed with; headless (fixed
+  // metrics, no printer) until the program sets its own.
+  ReportDevice& Reports() { return *reports_; }
+  void SetReportDevice(ReportDevice* device) { reports_ = device ? device : &headlessReports_; }
   // The quantity summary (TSumModule), made once and kept.
   results::TSumModule& Summary() { return sum_; }
   // Sums the selected node (the root when none is selected) as the print window does:
@@ -338,6 +345,9 @@ private:
   SubtotalPreview subtotal_{*this};
   results::TSumModule sum_{ws_.Data()};
   PrintWindow print_{*this};
+  ReportPreview preview_{*this};
+  HeadlessReportDevice headlessReports_;
+  ReportDevice* reports_ = &headlessReports_;
   ChangeChannel changes_;
   std::unique_ptr<Watch> watch_;
   std::unique_ptr<Shown> shown_;

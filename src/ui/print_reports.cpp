@@ -64,46 +64,75 @@ report::Variables ReportVariables(const workspace::Workspace& ws, const results:
   return v;
 }
 
-std::vector<report::Document> PrepareReports(workspace::Workspace& ws, results::TSumModule& sum,
-                                             const tree::TreeItem& node, const PrintChoices& choices,
-                                             const report::TextMeasurer& measurer) {
-  std::vector<report::Document> out;
+std::vector<ReportKind> ChosenReports(const PrintChoices& choices) {
+  std::vector<ReportKind> out;
+  if (choices.Summary) out.push_back(ReportKind::Summary);
+  if (choices.Detail) out.push_back(ReportKind::Detail);
+  if (choices.Variables) out.push_back(ReportKind::Variables);
+  return out;
+}
+
+report::Report ReportLayout(const PrintChoices& choices, ReportKind kind) {
   const report::ReportOptions options = OptionsOf(choices);
+  switch (kind) {
+    case ReportKind::Summary:
+      return choices.Format == 1 ? report::SummaryReport(options) : report::GroupedSummaryReport(options);
+    case ReportKind::Detail:
+      return choices.Format == 1   ? report::DetailByItemReport(options)
+             : choices.Format == 2 ? report::DetailByChildReport(options)
+                                   : report::DetailByNodeReport(options);
+    case ReportKind::Variables: break;
+  }
+  return report::VariablesReport(options);
+}
+
+const std::string& ReportTitle(ReportKind kind) {
+  static const std::string titles[] = {text::Gbk("工程量汇总表"), text::Gbk("工程量明细表"), text::Gbk("工程变量表")};
+  return titles[static_cast<int>(kind)];
+}
+
+report::Document PrepareReport(workspace::Workspace& ws, results::TSumModule& sum, const tree::TreeItem& node,
+                               const PrintChoices& choices, ReportKind kind, const report::TextMeasurer& measurer,
+                               const report::PageSetup* setup) {
   sum.SetOutputFormat(choices.Format);
-  if (choices.Summary) {
+  const auto laid = [&](const report::Sources& sources, const report::Variables& v) {
+    report::Report layout = ReportLayout(choices, kind);
+    if (setup) report::ApplyPageSetup(layout, *setup);
+    return report::Prepare(layout, sources, v, measurer);
+  };
+  if (kind == ReportKind::Summary) {
     sum.ClearNodes();
     sum.CollectNodes(node);
     sum.BuildTotals();
     const report::RowSet rows = report::FromTable(sum.TotalDataSet);
     report::Variables v = ReportVariables(ws, sum.Header, choices);
     v["RecCont"] = std::to_string(sum.TotalDataSet.RecordCount());
-    const report::Report layout =
-        choices.Format == 1 ? report::SummaryReport(options) : report::GroupedSummaryReport(options);
-    out.push_back(report::Prepare(layout, {{report::kTotalSource, &rows}}, v, measurer));
+    return laid({{report::kTotalSource, &rows}}, v);
   }
-  if (choices.Detail) {
+  if (kind == ReportKind::Detail) {
     sum.ClearNodes();
     sum.CollectNodes(node);
     sum.BuildDetails(choices.ExpandValues, choices.MathSigns);
     const report::RowSet rows = report::FromTable(sum.SumDataSet);
     report::Variables v = ReportVariables(ws, sum.Header, choices);
     v["RecCont"] = std::to_string(sum.SumDataSet.RecordCount());
-    const report::Report layout = choices.Format == 1   ? report::DetailByItemReport(options)
-                                  : choices.Format == 2 ? report::DetailByChildReport(options)
-                                                        : report::DetailByNodeReport(options);
-    out.push_back(report::Prepare(layout, {{report::kDetailSource, &rows}}, v, measurer));
+    return laid({{report::kDetailSource, &rows}}, v);
   }
-  if (choices.Variables) {
-    data::TDataMd& md = ws.Data();
-    const report::RowSet variables = report::FromTable(md.DataSetVal);
-    const report::RowSet openings = report::FromTable(md.DataWindows);
-    report::Variables v = ReportVariables(ws, sum.Header, choices);
-    v["RecCont"] = std::to_string(md.DataSetVal.Active() ? md.DataSetVal.RecordCount() : 0);
-    v["RecCont1"] = std::to_string(md.DataWindows.Active() ? md.DataWindows.RecordCount() : 0);
-    out.push_back(report::Prepare(report::VariablesReport(options),
-                                  {{report::kVariableSource, &variables}, {report::kOpeningSource, &openings}}, v,
-                                  measurer));
-  }
+  data::TDataMd& md = ws.Data();
+  const report::RowSet variables = report::FromTable(md.DataSetVal);
+  const report::RowSet openings = report::FromTable(md.DataWindows);
+  report::Variables v = ReportVariables(ws, sum.Header, choices);
+  v["RecCont"] = std::to_string(md.DataSetVal.Active() ? md.DataSetVal.RecordCount() : 0);
+  v["RecCont1"] = std::to_string(md.DataWindows.Active() ? md.DataWindows.RecordCount() : 0);
+  return laid({{report::kVariableSource, &variables}, {report::kOpeningSource, &openings}}, v);
+}
+
+std::vector<report::Document> PrepareReports(workspace::Workspace& ws, results::TSumModule& sum,
+                                             const tree::TreeItem& node, const PrintChoices& choices,
+                                             const report::TextMeasurer& measurer) {
+  std::vector<report::Document> out;
+  for (ReportKind kind : ChosenReports(choices))
+    out.push_back(PrepareReport(ws, sum, node, choices, kind, measurer));
   return out;
 }
 

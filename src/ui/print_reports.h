@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "report/layout.h"
 #include "report/measure.h"
 #include "report/page.h"
+#include "report/page_setup.h"
 #include "report/variables.h"
 #include "ui/print_window.h"
 
@@ -24,9 +26,25 @@ const std::string& BootInfo();
 report::Variables ReportVariables(const workspace::Workspace& ws, const results::SumHeader& header,
                                   const PrintChoices& choices);
 
-// Builds and lays out each chosen report: the summary (format 1: SummaryReport, else
+enum class ReportKind { Summary, Detail, Variables };
+
+// The chosen reports in the order they are produced: summary, detail, variables.
+std::vector<ReportKind> ChosenReports(const PrintChoices& choices);
+
+// The layout of a report for the choices (print font, spacing, subtotal lines).
+report::Report ReportLayout(const PrintChoices& choices, ReportKind kind);
+// The report's name: "工程量汇总表", "工程量明细表", "工程变量表".
+const std::string& ReportTitle(ReportKind kind);
+
+// Builds and lays out one report: the summary (format 1: SummaryReport, else
 // GroupedSummaryReport), the detail (DetailByItem-, DetailByChild-, DetailByNodeReport
-// by the format) and the variables. The summary tables are built on `node`.
+// by the format) or the variables; the summary tables are built on `node`. With a
+// page setup, on its paper and margins.
+report::Document PrepareReport(workspace::Workspace& ws, results::TSumModule& sum, const tree::TreeItem& node,
+                               const PrintChoices& choices, ReportKind kind, const report::TextMeasurer& measurer,
+                               const report::PageSetup* setup = nullptr);
+
+// Every chosen report, in order.
 std::vector<report::Document> PrepareReports(workspace::Workspace& ws, results::TSumModule& sum,
                                              const tree::TreeItem& node, const PrintChoices& choices,
                                              const report::TextMeasurer& measurer);

@@ -8,6 +8,7 @@
 #include "text/gbk.h"
 #include "tree/project_tree.h"
 #include "ui/main_controller.h"
+#include "ui/print_reports.h"
 
 namespace takeoff::ui {
 using text::Gbk;
@@ -156,21 +157,69 @@ void PrintWindow::SetWholeProject(bool whole) {
 
 void PrintWindow::SelectNode(tree::TreeItem* item) {
   if (!item) return;
-  main_.SelectNode(item);
-  Touch();
+  Act([&] { main_.SelectNode(item); });
 }
 
-void PrintWindow::ExportWorkbook() {
+void PrintWindow::Preview() {
+  if (!open_) return;
+  Act([&] {
+    pending_.clear();
+    for (ReportKind kind : ChosenReports(choices_)) pending_.push_back(static_cast<int>(kind));
+    NextPreview();
+  });
+}
+
+void PrintWindow::NextPreview() {
+  if (pending_.empty() || !open_) return;
+  const auto kind = static_cast<ReportKind>(pending_.front());
+  const auto next = [this] { NextPreview(); };
+  pending_.erase(pending_.begin());
+  tree::TreeItem* node = SummedNode();
+  if (!node) return;
+  const PrintChoices choices = choices_;
+  PreviewReport r;
+  r.Title = ReportTitle(kind);
+  r.Doc = PrepareReport(main_.Work(), main_.Summary(), *node, choices, kind, main_.Reports().Measurer());
+  r.Margins = report::TableMarginsOf(ReportLayout(choices, kind));
+  r.Relayout = [this, node, choices, kind](const report::PageSetup& setup) {
+    return PrepareReport(main_.Work(), main_.Summary(), *node, choices, kind, main_.Reports().Measurer(), &setup);
+  };
+  r.ExportWorkbook = [this, choices, kind] {
+    PrintChoices only = choices;
+    only.Summary = kind == ReportKind::Summary;
+    only.Detail = kind == ReportKind::Detail;
+    only.Variables = kind == ReportKind::Variables;
+    ExportWorkbookOf(only);
+  };
+  r.Closed = next;
+  if (r.Doc.Pages.empty()) return next();  // a report without a page is not shown
+  main_.Preview().Show(std::move(r));
+}
+
+void PrintWindow::Print() {
+  if (!open_) return;
+  Act([&] {
+    tree::TreeItem* node = SummedNode();
+    if (!node) return;
+    for (ReportKind kind : ChosenReports(choices_))
+      main_.Reports().Print(
+          PrepareReport(main_.Work(), main_.Summary(), *node, choices_, kind, main_.Reports().Measurer()));
+  });
+}
+
+void PrintWindow::ExportWorkbook() { ExportWorkbookOf(choices_); }
+
+void PrintWindow::ExportWorkbookOf(const PrintChoices& choices) {
   Act([&] {
     const std::optional<std::string> path = results::AskWorkbookPath(main_.Host());
     if (!path) return;
     results::ExportChoice choice;
-    choice.Summary = choices_.Summary;
-    choice.Details = choices_.Detail;
-    choice.Variables = choices_.Variables;
-    choice.Format = choices_.Format;
-    choice.ExpandValues = choices_.ExpandValues;
-    choice.MathSigns = choices_.MathSigns;
+    choice.Summary = choices.Summary;
+    choice.Details = choices.Detail;
+    choice.Variables = choices.Variables;
+    choice.Format = choices.Format;
+    choice.ExpandValues = choices.ExpandValues;
+    choice.MathSigns = choices.MathSigns;
     results::ExportWorkbook(choice, main_.Summary(), main_.Data(), *SummedNode(), main_.Host(), *path);
   });
 }

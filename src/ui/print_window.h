@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "ui/change_channel.h"
 #include "ui/modal_window.h"
 
@@ -83,6 +85,12 @@ public:
   void SelectNode(tree::TreeItem* item);
   tree::TreeItem* SummedNode() const;
 
+  // "预 览" and "打 印": the chosen reports in the order summary, detail, variables,
+  // each prepared on the summed node; a preview is closed before the next report is
+  // prepared, a report is printed through the print dialog.
+  void Preview();
+  void Print();
+
   // The two export buttons: the save dialog, then the chosen tables of the summed node
   // as a workbook ("导出为EXCEL表格") or the totals as the budgeting data file
   // ("汇总表导出到白桦软件").
@@ -91,12 +99,16 @@ public:
 
 private:
   void Act(const std::function<void()>& action);
+  // Prepares the next report waiting for the preview and shows it.
+  void NextPreview();
+  void ExportWorkbookOf(const PrintChoices& choices);
   void Touch() { ++rev_; }
 
   MainController& main_;
   ChangeChannel changes_;
   PrintChoices choices_;
   bool open_ = false;
+  std::vector<int> pending_;  // the reports still to preview (ReportKind)
   std::uint64_t rev_ = 0, pubRev_ = ~0ull;
   ModalShown shown_;
 };

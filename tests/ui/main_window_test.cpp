@@ -40,7 +40,8 @@ private slots:
     QCOMPARE(win.w.windowTitle(), QStringLiteral("禾木工程量计算器 V2.17.1"));
     QVERIFY(!win.w.Action("ActionInsertNode")->isEnabled());  // the root accepts only child nodes
     QVERIFY(win.w.Action("ActionApendCdNode")->isEnabled());
-    QVERIFY(!win.w.Action("ActionPrint")->isEnabled());       // comes with a later version
+    QVERIFY(!win.w.Action("ActionGSK")->isEnabled());         // comes with a later version
+    QVERIFY(win.w.Action("ActionPrint")->isEnabled());
 
     AnswerNode(QStringLiteral("一层楼面"));
     win.w.Action("ActionApendCdNode")->trigger();
