@@ -1,6 +1,10 @@
 #include "ui/print_reports.h"
 
+#include <clocale>
 #include <ctime>
+
+#include <langinfo.h>
+#include <locale.h>
 
 #include "report/layouts.h"
 #include "report/prepare.h"
@@ -22,13 +26,33 @@ report::ReportOptions OptionsOf(const PrintChoices& c) {
   return o;
 }
 
+// The short date of the system's locale (LC_TIME), in code page 936; the C
+// locale's when the environment names none it knows.
 std::string ShortDate(std::time_t t) {
   if (t == 0) return {};
   std::tm tm{};
   localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
+  locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (!loc) loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+  if (!loc) return {};
+  char buf[64];
+  const std::size_t n = strftime_l(buf, sizeof buf, "%x", &tm, loc);
+  const std::string codeset = nl_langinfo_l(CODESET, loc);
+  freelocale(loc);
+  const std::string date(buf, n);
+  if (codeset == "UTF-8") {
+    try {
+      return text::Utf8ToCp936(date);
+    } catch (const text::ConversionError&) {
+    }
+  } else if (codeset == "GBK" || codeset == "GB18030" || codeset == "GB2312") {
+    return date;
+  }
+  // Another character set: its ASCII alone.
+  std::string ascii;
+  for (char c : date)
+    if (static_cast<unsigned char>(c) < 0x80) ascii += c;
+  return ascii;
 }
 
 }  // namespace
