@@ -137,6 +137,9 @@ public:
   // A row in view for a view that shows many rows: its value, calculated fields
   // filled by the calculate hook (the cursor does not move).
   Value ValueAt(int recNo, int field);
+  // The same value read in place, without a copy, where it is stored as is: nullptr
+  // for a calculated field, the row being edited or a row out of view.
+  const Value* PeekStored(int recNo, int field) const;
 
   // --- Ordering by a list of fields (ascending); empty: insertion order.
   void SetIndexFields(std::vector<std::string> fields);

@@ -39,6 +39,16 @@ void Table::CalcCurrent() {
     for (Value& v : calc_) v = Value{};
 }
 
+const Value* Table::PeekStored(int recNo, int field) const {
+  const int i = recNo - 1;
+  if (!Active() || i < 0 || i >= static_cast<int>(view_.size()) || field < 0 ||
+      field >= static_cast<int>(calcIndex_.size()))
+    return nullptr;
+  if (i == cur_ && state_ != TableState::Browse) return nullptr;
+  if (calcIndex_[static_cast<std::size_t>(field)] >= 0) return nullptr;
+  return &view_[static_cast<std::size_t>(i)]->Cells[static_cast<std::size_t>(storedIndex_[static_cast<std::size_t>(field)])];
+}
+
 Value Table::ValueAt(int recNo, int field) {
   RequireActive();
   const int i = recNo - 1;

@@ -109,13 +109,16 @@ public:
   // Writes one cell of a record.
   void Cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const data::Value& v, const data::FieldDef& f) {
     if (col == 0) {
-      Text(sheet, row, col, DisplayText(v, f), text_);
+      if (v.IsText()) Text(sheet, row, col, v.Text(), text_);
+      else Text(sheet, row, col, DisplayText(v, f), text_);
       return;
     }
     if (v.IsInt() && f.Type == FieldType::Decimal && FitsNumber(v.Int(), f.Size)) {
       Check(worksheet_write_number(sheet, row, col, data::DecimalToDouble(v.Int()), Places(f.Size)));
     } else if (v.IsInt() && f.Type != FieldType::Decimal && f.Type != FieldType::Bool) {
       Check(worksheet_write_number(sheet, row, col, static_cast<double>(v.Int()), nullptr));
+    } else if (v.IsText()) {
+      if (!v.Text().empty()) Text(sheet, row, col, v.Text(), nullptr);
     } else {
       const std::string shown = DisplayText(v, f);
       if (!shown.empty()) Text(sheet, row, col, shown, nullptr);
@@ -128,7 +131,9 @@ public:
       if (format) Check(worksheet_write_blank(sheet, row, col, format));
       return;
     }
-    Check(worksheet_write_string(sheet, row, col, text::Cp936ToUtf8Lossy(cp936).c_str(), format));
+    utf8_.clear();
+    text::AppendCp936ToUtf8Lossy(utf8_, cp936);
+    Check(worksheet_write_string(sheet, row, col, utf8_.c_str(), format));
   }
   lxw_format* TextFormat() const { return text_; }
 
@@ -150,6 +155,7 @@ private:
   lxw_workbook* book_ = nullptr;
   lxw_format* text_ = nullptr;
   std::array<lxw_format*, 5> places_{};
+  std::string utf8_;  // the text of the cell being written
 };
 
 // Writes one sheet: widths, the heading row, then one row per record of `table` in
@@ -168,8 +174,10 @@ void WriteSheet(Workbook& book, lxw_worksheet* sheet, std::span<const Column> co
   for (int rec = 1; rec <= count; ++rec) {
     for (lxw_col_t col = 0; col < columns.size(); ++col) {
       const int f = fields[col];
-      book.Cell(sheet, static_cast<lxw_row_t>(rec), col, table.ValueAt(rec, f),
-                table.FieldDefs()[static_cast<std::size_t>(f)]);
+      data::Value copy;
+      const data::Value* v = table.PeekStored(rec, f);
+      if (!v) v = &(copy = table.ValueAt(rec, f));
+      book.Cell(sheet, static_cast<lxw_row_t>(rec), col, *v, table.FieldDefs()[static_cast<std::size_t>(f)]);
     }
     progress.Set(static_cast<int>((rec + 1) * 100LL / (count + 1)));
   }

@@ -154,14 +154,18 @@ std::string Cp936ToUtf8(std::string_view cp936) {
   return out;
 }
 
-std::string Cp936ToUtf8Lossy(std::string_view cp936) {
-  std::string out;
-  out.reserve(cp936.size() * 3 / 2);
+void AppendCp936ToUtf8Lossy(std::string& out, std::string_view cp936) {
+  out.reserve(out.size() + cp936.size() * 3 / 2);
   for (std::size_t i = 0; i < cp936.size();) {
     std::size_t at = i;
     char32_t u = NextCp936(cp936, i);
     AppendUtf8(out, (u == 0 && cp936[at] != '\0') ? kReplacement : u);
   }
+}
+
+std::string Cp936ToUtf8Lossy(std::string_view cp936) {
+  std::string out;
+  AppendCp936ToUtf8Lossy(out, cp936);
   return out;
 }
 

@@ -51,6 +51,8 @@ std::string Utf8ToCp936(std::string_view utf8);
 std::string Cp936ToUtf8(std::string_view cp936);
 // For display: bytes that are no valid code page 936 character become U+FFFD.
 std::string Cp936ToUtf8Lossy(std::string_view cp936);
+// The same appended to `out` (a buffer used again saves its allocation).
+void AppendCp936ToUtf8Lossy(std::string& out, std::string_view cp936);
 // The same, counting in `unconvertible` the texts that needed a replacement.
 std::string Cp936ToUtf8Counted(std::string_view cp936, int& unconvertible);
 
