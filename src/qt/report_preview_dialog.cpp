@@ -130,13 +130,7 @@ ReportPreviewDialog::ReportPreviewDialog(ui::MainController& controller, QWidget
   findBox_->setClearButtonEnabled(true);
   findBox_->setFixedWidth(150);
   bar->addWidget(findBox_);
-  button(QStringLiteral("查找"), QStringLiteral("查找下一处 (F3)"), [this] {
-    const std::string text = ToCp936Replacing(findBox_->text());
-    if (text == c_.Preview().FindText() && !c_.Preview().Hits().empty())
-      c_.Preview().FindNext();
-    else
-      c_.Preview().Find(text);
-  });
+  button(QStringLiteral("查找"), QStringLiteral("查找下一处 (F3)"), [this] { FindFromBox(); });
   button(QStringLiteral("上一处"), QStringLiteral("查找上一处 (Shift+F3)"), [this] { c_.Preview().FindPrevious(); });
   hitsLabel_ = new QLabel(this);
   hitsLabel_->setObjectName(QStringLiteral("HitsLabel"));
@@ -185,13 +179,7 @@ ReportPreviewDialog::ReportPreviewDialog(ui::MainController& controller, QWidget
     else if (z == -2) c_.Preview().SetZoomMode(ui::ZoomMode::FitPage);
     else c_.Preview().SetZoomPercent(z);
   });
-  connect(findBox_, &QLineEdit::returnPressed, this, [this] {
-    const std::string text = ToCp936Replacing(findBox_->text());
-    if (text == c_.Preview().FindText() && !c_.Preview().Hits().empty())
-      c_.Preview().FindNext();
-    else
-      c_.Preview().Find(text);
-  });
+  connect(findBox_, &QLineEdit::returnPressed, this, [this] { FindFromBox(); });
   connect(outline_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     c_.Preview().GoToOutline(item->data(0, Qt::UserRole).toInt());
   });
@@ -349,6 +337,15 @@ bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void ReportPreviewDialog::FindFromBox() {
+  // The same text again moves to the next hit; another text finds anew.
+  const std::string text = ToCp936Replacing(findBox_->text());
+  if (text == c_.Preview().FindText() && !c_.Preview().Hits().empty())
+    c_.Preview().FindNext();
+  else
+    c_.Preview().Find(text);
 }
 
 void ReportPreviewDialog::PageSetup() {

@@ -67,6 +67,7 @@ private:
   void FollowState();
   void ApplyScale();
   void PageSetup();
+  void FindFromBox();
 
   ui::MainController& c_;
   ReportPageView* view_ = nullptr;
