@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "data/data_module.h"
@@ -15,9 +17,11 @@
 #include "engine/evaluator.h"
 #include "report/export.h"
 #include "support/data_fixture.h"
+#include "results/sum_module.h"
 #include "support/scripted_host.h"
 #include "text/gbk.h"
 #include "ui/main_controller.h"
+#include "ui/print_reports.h"
 
 namespace takeoff::testing {
 namespace {
@@ -195,6 +199,24 @@ TEST_F(ReportPreviewTest, WritesTheExportsThroughTheSaveDialog) {
   // Printing without a printer of the program's own: the headless device counts.
   p.Print();
   EXPECT_EQ(dynamic_cast<ui::HeadlessReportDevice&>(c->Reports()).PrintedPages, p.PageCount());
+}
+
+// The cover's edit date is the short date of the system's locale: the C locale's
+// month/day/year here; none for a project never saved.
+TEST_F(ReportPreviewTest, TheEditDateIsTheLocalesShortDate) {
+  Build(1);
+  ::setenv("LC_ALL", "C", 1);
+  std::tm tm{};
+  tm.tm_year = 2024 - 1900;
+  tm.tm_mon = 1;
+  tm.tm_mday = 28;
+  tm.tm_hour = 12;
+  c->Work().State().LastModified = std::mktime(&tm);
+  const ui::PrintChoices choices;
+  EXPECT_EQ(ui::ReportVariables(c->Work(), c->Summary().Header, choices).at("bzrq"), "02/28/24");
+  c->Work().State().LastModified = 0;
+  EXPECT_EQ(ui::ReportVariables(c->Work(), c->Summary().Header, choices).at("bzrq"), "");
+  ::unsetenv("LC_ALL");
 }
 
 }  // namespace
