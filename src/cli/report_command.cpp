@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "cli/headless_project.h"
+#include "cli/print_args.h"
 #include "qt/fonts.h"
 #include "qt/report_painter.h"
 #include "report/export.h"
@@ -49,50 +50,27 @@ int RunReport(int argc, char** argv) {
       "usage: report FILE.mfz [--node PATH] [--format 1|2|3] [--summary] [--detail] [--variables] "
       "[--no-subtotals] [--expand-values] [--math-signs] [--spacing N] [--font-size PT] "
       "(--pdf OUT | --html OUT | --text OUT)";
-  std::string file, node, pdf, html, plain;
-  ui::PrintChoices choices;
-  choices.FontFamily = text::Gbk("宋体");
-  choices.MathSigns = false;
-  bool chosen = false, summary = false;
-  auto number = [&](const char* arg, int lo, int hi) {
-    const std::string_view s = arg;
-    int v = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9' || v > 1000) throw UsageError(usage);
-      v = v * 10 + (c - '0');
-    }
-    if (s.empty() || v < lo || v > hi) throw UsageError(usage);
-    return v;
-  };
+  PrintArgs args;
+  std::string pdf, html, plain;
+  ui::PrintChoices& choices = args.Choices;
   for (int i = 0; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool value = i + 1 < argc;
-    if (a == "--node" && value) node = ArgToGbk(argv[++i], "--node");
-    else if (a == "--format" && value) choices.Format = number(argv[++i], 1, 3);
-    else if (a == "--summary") chosen = summary = true;
-    else if (a == "--detail") chosen = choices.Detail = true;
-    else if (a == "--variables") chosen = choices.Variables = true;
-    else if (a == "--no-subtotals") choices.Subtotals = false;
-    else if (a == "--expand-values") choices.ExpandValues = true;
-    else if (a == "--math-signs") choices.MathSigns = true;
-    else if (a == "--spacing" && value) choices.Spacing = number(argv[++i], 0, 10);
-    else if (a == "--font-size" && value) choices.FontPoints = std::min(number(argv[++i], 1, 72), 12);
+    if (args.Take(argc, argv, i, "report", usage)) continue;
+    if (a == "--no-subtotals") choices.Subtotals = false;
+    else if (a == "--spacing" && value) choices.Spacing = NumberArg(argv[++i], 0, 10, usage);
+    else if (a == "--font-size" && value) choices.FontPoints = std::min(NumberArg(argv[++i], 1, 72, usage), 12);
     else if (a == "--pdf" && value) pdf = argv[++i];
     else if (a == "--html" && value) html = argv[++i];
     else if (a == "--text" && value) plain = argv[++i];
-    else if (!a.starts_with("--") && file.empty()) file = ArgToGbk(a, "report");
     else throw UsageError(usage);
   }
-  if (file.empty() || (!pdf.empty()) + (!html.empty()) + (!plain.empty()) != 1) throw UsageError(usage);
-  choices.Summary = chosen ? summary : true;
+  if (args.File.empty() || (!pdf.empty()) + (!html.empty()) + (!plain.empty()) != 1) throw UsageError(usage);
+  args.Finish();
 
   HeadlessProject project;
-  if (!project.Open(file)) return 1;
-  tree::TreeItem* summed = tree::FindPath(project.Work.Tree().Root(), node);
-  if (!summed) {
-    std::cout << "error: no node " << ShowText(node) << '\n';
-    return 1;
-  }
+  tree::TreeItem* summed = args.OpenSummedNode(project);
+  if (!summed) return 1;
   try {
     results::TSumModule sum(project.Work.Data());
     const std::unique_ptr<QGuiApplication> app = OffscreenApplication();

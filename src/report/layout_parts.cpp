@@ -93,42 +93,48 @@ Band PageFooter(std::string_view left, double width) {
   return b;
 }
 
-Band TitleBand(const std::vector<Column>& columns, const Font& font) {
+namespace {
+
+// One cell per column side by side, made by `cell(x, column)`; the rules between
+// the columns and below them, and above them with `ruleAbove`.
+template <typename CellFn>
+Band ColumnBand(const std::vector<Column>& columns, bool ruleAbove, CellFn cell) {
   Band b;
   b.Grow = true;
   double x = 0;
   for (const Column& c : columns) {
+    b.Texts.push_back(cell(x, c));
+    x += c.Width;
+  }
+  if (ruleAbove) b.Rules.push_back(TopRule(0, x));
+  b.Rules.push_back(BottomRule(0, x));
+  ColumnRules(columns, b);
+  return b;
+}
+
+}  // namespace
+
+Band TitleBand(const std::vector<Column>& columns, const Font& font) {
+  return ColumnBand(columns, true, [&](double x, const Column& c) {
     TextStyle s;
     s.Typeface = font;
     s.Horizontal = HAlign::Center;
     s.Vertical = VAlign::Center;
     TextItem t = Cell(x, c.Width, s, false);
     t.Text = c.Title;
-    b.Texts.push_back(std::move(t));
-    x += c.Width;
-  }
-  b.Rules.push_back(TopRule(0, x));
-  b.Rules.push_back(BottomRule(0, x));
-  ColumnRules(columns, b);
-  return b;
+    return t;
+  });
 }
 
 Band RowBand(const std::vector<Column>& columns, const Font& font) {
-  Band b;
-  b.Grow = true;
-  double x = 0;
-  for (const Column& c : columns) {
+  return ColumnBand(columns, false, [&](double x, const Column& c) {
     TextStyle s;
     s.Typeface = font;
     s.Horizontal = c.Align;
     TextItem t = Cell(x, c.Width, s, c.Stretch);
     t.Value = c.Value;
-    b.Texts.push_back(std::move(t));
-    x += c.Width;
-  }
-  b.Rules.push_back(BottomRule(0, x));
-  ColumnRules(columns, b);
-  return b;
+    return t;
+  });
 }
 
 Band LineBand(TextFn text, double width, const Font& font) {

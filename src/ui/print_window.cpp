@@ -13,6 +13,17 @@
 namespace takeoff::ui {
 using text::Gbk;
 
+results::ExportChoice ExportChoiceOf(const PrintChoices& c) {
+  results::ExportChoice e;
+  e.Summary = c.Summary;
+  e.Details = c.Detail;
+  e.Variables = c.Variables;
+  e.Format = c.Format;
+  e.ExpandValues = c.ExpandValues;
+  e.MathSigns = c.MathSigns;
+  return e;
+}
+
 PrintWindow::PrintWindow(MainController& main) : main_(main) { choices_.FontFamily = Gbk("宋体"); }
 
 const std::string& PrintWindow::Caption() {
@@ -213,14 +224,8 @@ void PrintWindow::ExportWorkbookOf(const PrintChoices& choices) {
   Act([&] {
     const std::optional<std::string> path = results::AskWorkbookPath(main_.Host());
     if (!path) return;
-    results::ExportChoice choice;
-    choice.Summary = choices.Summary;
-    choice.Details = choices.Detail;
-    choice.Variables = choices.Variables;
-    choice.Format = choices.Format;
-    choice.ExpandValues = choices.ExpandValues;
-    choice.MathSigns = choices.MathSigns;
-    results::ExportWorkbook(choice, main_.Summary(), main_.Data(), *SummedNode(), main_.Host(), *path);
+    results::ExportWorkbook(ExportChoiceOf(choices), main_.Summary(), main_.Data(), *SummedNode(), main_.Host(),
+                            *path);
   });
 }
 

@@ -14,6 +14,8 @@
 #include "ui/change_channel.h"
 #include "ui/modal_window.h"
 
+#include "results/export_workbook.h"
+
 namespace takeoff::tree { class TreeItem; }
 
 namespace takeoff::ui {
@@ -34,6 +36,9 @@ struct PrintChoices {
   int FontPoints = 10;       // at most 12
   bool operator==(const PrintChoices&) const = default;
 };
+
+// The export of the choices: the chosen tables, the format, the formula options.
+results::ExportChoice ExportChoiceOf(const PrintChoices& choices);
 
 enum class PrintCheck { Summary, Detail, Variables, Subtotals, MathSigns, ExpandValues };
 
