@@ -8,17 +8,13 @@
 #include <iterator>
 
 #include "platform/temp_folder.h"
+#include "support/files.h"
 #include "support/run_cli.h"
 
 namespace takeoff::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
   const platform::TempFolder folder("takeoff-cli-export-");
@@ -39,9 +35,9 @@ TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
   const fs::path dat = dir / "out.dat";
   CliResult r = RunCli({"export", mfz, "--format", "2", "--dat", dat.string()});
   ASSERT_EQ(r.Status, 0) << r.Out;
-  EXPECT_EQ(Slurp(dat), "1-2\t4\r\n1-2\t2.5\r\n1-2\t3\r\n");
+  EXPECT_EQ(ReadAll(dat), "1-2\t4\r\n1-2\t2.5\r\n1-2\t3\r\n");
   r = RunCli({"export", mfz, "--dat", dat.string()});
-  EXPECT_EQ(Slurp(dat), "1-2\t7\r\n1-2\t2.5\r\n");
+  EXPECT_EQ(ReadAll(dat), "1-2\t7\r\n1-2\t2.5\r\n");
 
   // The workbook's tabs, read by Python's own zip and XML readers.
   const fs::path xlsx = dir / "out.xlsx";
@@ -54,7 +50,7 @@ TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
                            "print('|'.join(s.get('name') for s in root.find('m:sheets', ns)))\n";
   const std::string command = "python3 " + script.string() + " " + xlsx.string() + " > " + (dir / "names").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(Slurp(dir / "names"), "工程量汇总表|工程量明细表|Sheet1\n");
+  EXPECT_EQ(ReadAll(dir / "names"), "工程量汇总表|工程量明细表|Sheet1\n");
 
   // A target that cannot be written: a failure, the message, nothing left behind.
   r = RunCli({"export", mfz, "--dat", (dir / "missing" / "x.dat").string()});
@@ -66,7 +62,7 @@ TEST(CliExport, WritesTheDataFileAndTheWorkbookOfTheChosenTables) {
   const fs::path text = dir / "report.txt";
   r = RunCli({"report", mfz, "--summary", "--detail", "--format", "2", "--text", text.string()});
   ASSERT_EQ(r.Status, 0) << r.Out;
-  const std::string pages = Slurp(text);
+  const std::string pages = ReadAll(text);
   for (const char* expected : {"工程量计算书", "工 程 量 汇 总 表", "※ §1 ※  一层", "工 程 量 明 细 表", "1.2 〖补1-2/柱〗",
                                "1.1.1\t", "本 子 目 小 计\t∑(2.1.1┈2.1.1)", "第 1 页 / 总 1 页"})
     EXPECT_NE(pages.find(expected), std::string::npos) << expected;
@@ -92,12 +88,12 @@ TEST(CliExport, WritesTheReportsAsPdfWithoutADisplay) {
   EXPECT_EQ(r.Err, "");
   const std::string info = (dir / "info").string(), text = (dir / "text").string();
   ASSERT_EQ(std::system(("pdfinfo -f 1 -l 3 " + pdf.string() + " > " + info).c_str()), 0);
-  const std::string sizes = Slurp(info);
+  const std::string sizes = ReadAll(info);
   for (const char* expected : {"Pages:           3", "Page    1 size:  595 x 842 pts (A4)",
                                "Page    2 size:  595 x 842 pts (A4)", "Page    3 size:  842 x 595 pts (A4)"})
     EXPECT_NE(sizes.find(expected), std::string::npos) << expected << "\n" << sizes;
   ASSERT_EQ(std::system(("pdftotext -layout " + pdf.string() + " " + text).c_str()), 0);
-  const std::string pages = Slurp(text);
+  const std::string pages = ReadAll(text);
   for (const char* expected : {"工程量计算书", "工 程 量 汇 总 表", "工 程 量 明 细 表", "本 子 目 小 计", "第 1 页 / 总 1 页"})
     EXPECT_NE(pages.find(expected), std::string::npos) << expected;
 

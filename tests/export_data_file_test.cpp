@@ -23,22 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> Listing(const fs::path& folder) {
-  std::set<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-  return out;
-}
-
 // Root 工程 with the floor 一层 (count 2) holding the component 柱 (count 3), the floor 二层
 // and the empty floor 三层.
 class DataFileExportTest : public DataFixture {
 protected:
   DataFileExportTest() {
-    // Only the root stays; the fixture's component and its records leave the walk.
-    while (md.CDataSet1.RecordCount() > 1) {
-      md.CDataSet1.Last();
-      md.CDataSet1.Delete();
-    }
+    KeepOnlyRoot();  // the fixture's component and its records leave the walk
     AddNode(2, 0, 1, G("一层"));
     SetNum(2, 2);
     AddNode(3, 2, 4, G("柱"));
@@ -57,26 +47,7 @@ protected:
     tree.BuildTreeFromTable(*tree.Root());
   }
 
-  void SetNum(int key, int num) {
-    Table& n = md.CDataSet1;
-    ASSERT_TRUE(n.Locate("Key", std::to_string(key)));
-    n.Edit();
-    n.SetAsInteger(n.FieldNo("Num"), num);
-    n.Post();
-  }
 
-  void Record(int key, const std::string& dm, const std::string& name, const std::string& dw, const std::string& bds) {
-    SelectNode(key);
-    Table& t = md.dataCDataset;
-    t.Append();
-    md.QuietFieldHooks = true;  // no quota library behind the code
-    t.SetAsString(R("DM"), dm);
-    md.QuietFieldHooks = false;
-    t.SetAsString(R("Name"), name);
-    t.SetAsString(R("DW"), dw);
-    t.SetAsString(R("BDS"), bds);
-    t.Post();
-  }
 
   bool Export(int format, int node, const fs::path& file) {
     return results::ExportDataFile(format, sum, *tree.FindKey(node), host, text::SystemText(file));

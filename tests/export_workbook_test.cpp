@@ -152,22 +152,12 @@ Book ReadWorkbook(const fs::path& file) {
   return book;
 }
 
-std::set<std::string> Listing(const fs::path& folder) {
-  std::set<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-  return out;
-}
-
 // Root 工程 with the floor 一层 (count 2) holding the component 柱 (count 3), the floor 二层
 // and the empty floor 三层; the variable 层高 = 3 and the door M1.
 class WorkbookExportTest : public DataFixture {
 protected:
   WorkbookExportTest() {
-    // Only the root stays; the fixture's component and its records leave the walk.
-    while (md.CDataSet1.RecordCount() > 1) {
-      md.CDataSet1.Last();
-      md.CDataSet1.Delete();
-    }
+    KeepOnlyRoot();  // the fixture's component and its records leave the walk
     AddNode(2, 0, 1, G("一层"));
     SetNum(2, 2);
     AddNode(3, 2, 4, G("柱"));
@@ -195,26 +185,7 @@ protected:
     host.Progress.clear();
   }
 
-  void SetNum(int key, int num) {
-    Table& n = md.CDataSet1;
-    ASSERT_TRUE(n.Locate("Key", std::to_string(key)));
-    n.Edit();
-    n.SetAsInteger(n.FieldNo("Num"), num);
-    n.Post();
-  }
 
-  void Record(int key, const std::string& dm, const std::string& name, const std::string& dw, const std::string& bds) {
-    SelectNode(key);
-    Table& t = md.dataCDataset;
-    t.Append();
-    md.QuietFieldHooks = true;  // no quota library behind the code
-    t.SetAsString(R("DM"), dm);
-    md.QuietFieldHooks = false;
-    t.SetAsString(R("Name"), name);
-    t.SetAsString(R("DW"), dw);
-    t.SetAsString(R("BDS"), bds);
-    t.Post();
-  }
 
   bool Export(const results::ExportChoice& choice, const tree::TreeItem& node, const fs::path& file) {
     return results::ExportWorkbook(choice, sum, md, node, host, text::SystemText(file));

@@ -17,6 +17,7 @@
 #include "engine/evaluator.h"
 #include "report/export.h"
 #include "support/data_fixture.h"
+#include "support/files.h"
 #include "results/sum_module.h"
 #include "support/scripted_host.h"
 #include "text/gbk.h"
@@ -28,11 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using text::Gbk;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A floor 一层 with `rows` records of two items (癆 is B0 41, its second byte an "A"), the print window open on the root.
 class ReportPreviewTest : public ::testing::Test {
@@ -187,10 +183,10 @@ TEST_F(ReportPreviewTest, WritesTheExportsThroughTheSaveDialog) {
   const fs::path txt = folder.Path / "r.txt", html = folder.Path / "r", bad = folder.Path / "no" / "r.txt";
   host.AnswerFileDialog(txt.string());
   p.ExportText();
-  EXPECT_EQ(Slurp(txt), report::ExportText(p.Doc()));
+  EXPECT_EQ(ReadAll(txt), report::ExportText(p.Doc()));
   host.AnswerFileDialog(html.string());
   p.ExportHtml();  // the extension added
-  EXPECT_NE(Slurp(folder.Path / "r.html").find("<html"), std::string::npos);
+  EXPECT_NE(ReadAll(folder.Path / "r.html").find("<html"), std::string::npos);
   host.Messages.clear();
   host.AnswerFileDialog(bad.string());
   p.ExportText();

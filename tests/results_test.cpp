@@ -37,11 +37,7 @@ TEST(SortKey, PadsEachSegmentToFourteenCharacters) {
 class SumNodesTest : public DataFixture {
 protected:
   SumNodesTest() {
-    md.CDataSet1.First();
-    while (!md.CDataSet1.IsEmpty() && md.CDataSet1.RecordCount() > 1) {
-      md.CDataSet1.Last();
-      md.CDataSet1.Delete();
-    }
+    KeepOnlyRoot();
     AddNode(2, 0, 1, G("一层"));
     SetNum(2, 2);
     AddNode(3, 2, 4, G("柱"));
@@ -53,13 +49,6 @@ protected:
     state.Properties[0] = G("工程");
     tree.ResetTree();
     tree.BuildTreeFromTable(*tree.Root());
-  }
-  void SetNum(int key, int num) {
-    Table& n = md.CDataSet1;
-    ASSERT_TRUE(n.Locate("Key", std::to_string(key)));
-    n.Edit();
-    n.SetAsInteger(n.FieldNo("Num"), num);
-    n.Post();
   }
   tree::TreeItem& Item(int key) { return *tree.FindKey(key); }
 
@@ -142,19 +131,6 @@ class SumModuleTest : public SumNodesTest {
 protected:
   SumModuleTest() { Record(3, "1-1", G("柱"), "m3", "1.5"); }
 
-  // A record of node `key` with code, name, unit and formula.
-  void Record(int key, const std::string& dm, const std::string& name, const std::string& dw, const std::string& bds) {
-    SelectNode(key);
-    Table& t = md.dataCDataset;
-    t.Append();
-    md.QuietFieldHooks = true;  // no quota library behind the code
-    t.SetAsString(R("DM"), dm);
-    md.QuietFieldHooks = false;
-    t.SetAsString(R("Name"), name);
-    t.SetAsString(R("DW"), dw);
-    t.SetAsString(R("BDS"), bds);
-    t.Post();
-  }
 
   void Sum(tree::TreeItem& node) {
     sum.ClearNodes();

@@ -53,6 +53,41 @@ protected:
     n.Post();
   }
 
+  // Removes every node but the root (the fixture's component leaves with its records
+  // out of any walk).
+  void KeepOnlyRoot() {
+    Table& n = md.CDataSet1;
+    n.First();
+    while (!n.IsEmpty() && n.RecordCount() > 1) {
+      n.Last();
+      n.Delete();
+    }
+  }
+
+  // The repeat count of node `key`.
+  void SetNum(int key, int num) {
+    Table& n = md.CDataSet1;
+    ASSERT_TRUE(n.Locate("Key", std::to_string(key)));
+    n.Edit();
+    n.SetAsInteger(n.FieldNo("Num"), num);
+    n.Post();
+  }
+
+  // A record of node `key` with code, name, unit and formula; the code is taken
+  // without a quota library behind it.
+  void Record(int key, const std::string& dm, const std::string& name, const std::string& dw, const std::string& bds) {
+    SelectNode(key);
+    Table& t = md.dataCDataset;
+    t.Append();
+    md.QuietFieldHooks = true;
+    t.SetAsString(R("DM"), dm);
+    md.QuietFieldHooks = false;
+    t.SetAsString(R("Name"), name);
+    t.SetAsString(R("DW"), dw);
+    t.SetAsString(R("BDS"), bds);
+    t.Post();
+  }
+
   // Makes a node current, as selecting it in the project tree does.
   void SelectNode(int key) {
     data::PostPendingRecord(md);
