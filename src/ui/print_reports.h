@@ -26,8 +26,6 @@ const std::string& BootInfo();
 report::Variables ReportVariables(const workspace::Workspace& ws, const results::SumHeader& header,
                                   const PrintChoices& choices);
 
-enum class ReportKind { Summary, Detail, Variables };
-
 // The chosen reports in the order they are produced: summary, detail, variables.
 std::vector<ReportKind> ChosenReports(const PrintChoices& choices);
 

@@ -174,15 +174,14 @@ void PrintWindow::SelectNode(tree::TreeItem* item) {
 void PrintWindow::Preview() {
   if (!open_) return;
   Act([&] {
-    pending_.clear();
-    for (ReportKind kind : ChosenReports(choices_)) pending_.push_back(static_cast<int>(kind));
+    pending_ = ChosenReports(choices_);
     NextPreview();
   });
 }
 
 void PrintWindow::NextPreview() {
   if (pending_.empty() || !open_) return;
-  const auto kind = static_cast<ReportKind>(pending_.front());
+  const ReportKind kind = pending_.front();
   const auto next = [this] { NextPreview(); };
   pending_.erase(pending_.begin());
   tree::TreeItem* node = SummedNode();

@@ -40,6 +40,9 @@ struct PrintChoices {
 // The export of the choices: the chosen tables, the format, the formula options.
 results::ExportChoice ExportChoiceOf(const PrintChoices& choices);
 
+// The reports the window produces, in the order it produces them.
+enum class ReportKind { Summary, Detail, Variables };
+
 enum class PrintCheck { Summary, Detail, Variables, Subtotals, MathSigns, ExpandValues };
 
 class PrintWindow {
@@ -113,7 +116,7 @@ private:
   ChangeChannel changes_;
   PrintChoices choices_;
   bool open_ = false;
-  std::vector<int> pending_;  // the reports still to preview (ReportKind)
+  std::vector<ReportKind> pending_;  // the reports still to preview
   std::uint64_t rev_ = 0, pubRev_ = ~0ull;
   ModalShown shown_;
 };
