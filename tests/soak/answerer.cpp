@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "qt/add_node_dialog.h"
+#include "qt/print_dialog.h"
+#include "qt/report_preview_dialog.h"
 
 namespace takeoff::soak {
 
@@ -94,6 +97,24 @@ void Answerer::Answer(QWidget* modal) {
     log(QStringLiteral("input -> 2"));
     input->setTextValue(QStringLiteral("2"));
     input->accept();
+    return;
+  }
+  // The print window previews or prints before it closes; the preview turns a page
+  // or zooms before it closes (and shows the next report).
+  if (auto* print = qobject_cast<qtui::PrintDialog*>(modal); print && Chance(50)) {
+    const bool preview = Chance(75);
+    log(preview ? QStringLiteral("print window -> preview") : QStringLiteral("print window -> print"));
+    // Clicked once this tick has returned: the windows it opens run their own loop,
+    // and a timer is not called again from inside its own call.
+    QPushButton* button = preview ? print->PreviewButton() : print->PrintButton();
+    QTimer::singleShot(0, button, [button] { button->click(); });
+    return;
+  }
+  if (auto* preview = qobject_cast<qtui::ReportPreviewDialog*>(modal); preview && Chance(60)) {
+    static const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_F3};
+    const Qt::Key key = keys[std::uniform_int_distribution<int>(0, 2)(rng_)];
+    log(QStringLiteral("preview -> key %1").arg(static_cast<int>(key)));
+    QTest::keyClick(preview, key);
     return;
   }
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
